@@ -1,0 +1,64 @@
+#include "platform/core.hpp"
+
+#include <new>
+
+namespace platform {
+
+MachineCore::MachineCore() {
+    console_.setAttribute(startupAttribute_);
+    console_.clear();
+    tickHandler_ = [this] { ++ticksRun_; };
+}
+
+void MachineCore::setCursorType(int start, int end) {
+    cursorStart_ = start & 0xFF;
+    cursorEnd_ = end & 0xFF;
+}
+
+void MachineCore::setTextMode(int mode) {
+    textMode_ = mode;
+    console_.setAttribute(startupAttribute_);
+    console_.clear();
+}
+
+void MachineCore::moveCursor(int column, int row) { console_.moveTo(column, row); }
+
+void MachineCore::delay(int milliseconds) {
+    if (milliseconds <= 0) {
+        return;
+    }
+    delayUntil(monotonicMicros() + static_cast<std::int64_t>(milliseconds) * 1000);
+}
+
+long MachineCore::freeHeap() {
+    const long used = liveImages_ * static_cast<long>(sizeof(ScreenImage));
+    return heapLimit_ > used ? heapLimit_ - used : 0;
+}
+
+ScreenImage* MachineCore::allocateImage() {
+    if (freeHeap() < static_cast<long>(sizeof(ScreenImage))) {
+        return nullptr;
+    }
+    auto* image = new (std::nothrow) ScreenImage;
+    if (image != nullptr) {
+        ++liveImages_;
+    }
+    return image;
+}
+
+void MachineCore::releaseImage(ScreenImage* image) {
+    if (image != nullptr) {
+        delete image;
+        --liveImages_;
+    }
+}
+
+void MachineCore::runTick() {
+    // Copy first: a handler may replace itself while it runs.
+    TickHandler handler = tickHandler_;
+    if (handler) {
+        handler();
+    }
+}
+
+} // namespace platform

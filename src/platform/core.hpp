@@ -1,0 +1,96 @@
+// The part of a machine that every backend shares: screen memory, the console, the cursor
+// service, the random generator, the image heap, the Ctrl-Break setting and the tick hook.
+// A backend adds time, keys, sound, the mouse, the date and the process end.
+#pragma once
+
+#include "platform/console.hpp"
+#include "platform/platform.hpp"
+
+#include <cstdint>
+
+namespace platform {
+
+// The generator of the original runtime library: a 32-bit linear congruential sequence with
+// a fixed seed, so every run draws the same numbers.
+class RandomSequence {
+  public:
+    int next(int bound) {
+        seed_ = seed_ * 134775813U + 1U;
+        if (bound <= 0) {
+            return 0;
+        }
+        return static_cast<int>((static_cast<std::uint64_t>(seed_) * static_cast<std::uint64_t>(bound)) >> 32);
+    }
+
+  private:
+    std::uint32_t seed_ = 0;
+};
+
+// One tick every 1/18.2065 s, in microseconds from the start of the run.
+inline constexpr double TickMicros = 1'000'000.0 / 18.2065;
+
+class MachineCore : public Platform {
+  public:
+    MachineCore();
+
+    ScreenMemory& screen() override { return screen_; }
+    int videoMode() override { return videoMode_; }
+    void setCursorType(int start, int end) override;
+
+    int textAttribute() override { return console_.attribute(); }
+    void setTextAttribute(int attribute) override { console_.setAttribute(attribute); }
+    int startupTextAttribute() override { return startupAttribute_; }
+    int textMode() override { return textMode_; }
+    void setTextMode(int mode) override;
+    void clearConsole() override { console_.clear(); }
+    void moveCursor(int column, int row) override;
+    void consoleWrite(std::string_view text) override { console_.write(text); }
+
+    void delay(int milliseconds) override;
+    int random(int bound) override { return random_.next(bound); }
+
+    long freeHeap() override;
+    ScreenImage* allocateImage() override;
+    void releaseImage(ScreenImage* image) override;
+
+    void setBreakChecking(bool on) override { breakChecking_ = on; }
+    TickHandler tickHandler() override { return tickHandler_; }
+    void setTickHandler(TickHandler handler) override { tickHandler_ = std::move(handler); }
+
+    // --- State a backend presents and tests read
+    bool cursorVisible() const { return (cursorStart_ & 0x20) == 0; }
+    int cursorStart() const { return cursorStart_; }
+    int cursorEnd() const { return cursorEnd_; }
+    int cursorColumn() const { return console_.column(); }
+    int cursorRow() const { return console_.row(); }
+    bool breakChecking() const { return breakChecking_; }
+    long liveImages() const { return liveImages_; }
+    long ticksRun() const { return ticksRun_; }
+    const ConsoleModel& console() const { return console_; }
+
+    // --- Settings
+    void setVideoMode(int mode) { videoMode_ = mode; }
+    void setHeapLimit(long bytes) { heapLimit_ = bytes; }
+
+  protected:
+    // Runs the installed tick handler once (the chain ends in the machine's own tick count).
+    void runTick();
+
+    ScreenMemory screen_{};
+    ConsoleModel console_{screen_};
+
+  private:
+    RandomSequence random_;
+    TickHandler tickHandler_;
+    int videoMode_ = ColourTextMode;
+    int textMode_ = ColourTextMode;
+    int startupAttribute_ = 0x07;
+    int cursorStart_ = 6;
+    int cursorEnd_ = 7;
+    bool breakChecking_ = true;
+    long heapLimit_ = 256 * 1024;
+    long liveImages_ = 0;
+    long ticksRun_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,54 @@
+// The screen model: display kind, console colours, the text cursor, whole-screen images,
+// upper-casing and the Ctrl-Break switch.
+#pragma once
+
+#include "platform/platform.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+using platform::ScreenImage;
+
+// Display state, set by detectDisplay.
+inline bool MonoDisplay = false;
+inline int CursorBase = 0;
+inline int CursorStartLine = 6;
+inline int CursorEndLine = 7;
+inline int SavedTextMode = platform::ColourTextMode;
+
+// Puts this layer's state back to what a fresh run starts with.
+void resetState();
+
+void breakOff();
+void detectDisplay();
+void setColours(int foreground, int background);
+void clearScreen();
+void moveCursor(int column, int row);
+void pause(int milliseconds);
+void hideCursor();
+void setCursorShape(char kind);
+// Copies the screen into a fresh image; too little heap hands over to the heap-overflow stop.
+void saveScreen(ScreenImage*& image);
+// Copies the image back and frees it.
+void restoreScreen(ScreenImage*& image);
+std::string upperCaseText(std::string_view text);
+// a-z to A-Z, every other code unchanged (for key codes).
+std::uint8_t upperKey(std::uint8_t code);
+
+// Reads one key code (0 then the scan code for a key without a character).
+std::uint8_t readKey();
+
+// The stop that runs when a screen image cannot be had. The runtime installs the real one;
+// until then the run ends with a short message.
+using HeapOverflowHandler = void (*)();
+void setHeapOverflowHandler(HeapOverflowHandler handler);
+
+// --- Direct cell access (1-based; requests outside the screen do nothing or give 0)
+std::uint8_t charAt(int column, int row);
+std::uint8_t attributeAt(int column, int row);
+void setAttributeAt(int column, int row, int attribute);
+
+} // namespace toolkit

@@ -1,0 +1,37 @@
+// Windows, frames, labels and prompts, drawn straight into screen cells. None of these
+// moves the text cursor.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace toolkit {
+
+// Frame sets: top-left, top-right, bottom-left, bottom-right, horizontal, vertical.
+using FrameSet = std::array<std::uint8_t, 6>;
+inline constexpr std::array<FrameSet, 3> BoxSets = {{
+    {0x20, 0x20, 0x20, 0x20, 0x20, 0x20},
+    {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},
+    {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},
+}};
+// The set of a style argument: 0-2 select their row, any other value the blanks.
+const FrameSet& frameSet(int style);
+
+// Attribute of a cell drawn in foreground fg on background bg.
+constexpr int cellAttribute(int fg, int bg) { return (fg + 16 * bg) & 0xFF; }
+inline constexpr int ShadowAttribute = 8;
+
+void writeAt(int column, int row, int fg, int bg, std::string_view text);
+void drawWindow(int left, int top, int right, int bottom, int fg, int bg, bool shadow, int delay,
+                std::uint8_t fill, int style, std::string_view title);
+void drawLabelBox(int column, int row, int fg, int bg, bool shadow, int delay, int style,
+                  std::string_view upper, std::string_view lower);
+void drawBoxedText(int column, int row, int fg, int bg, std::string_view text, bool shadow);
+// Shows "question [Y/N]" in a boxed text and returns the yes or the no key, whichever is
+// typed first (keys upper-cased). When the box does not fit, returns the no key unread.
+char askYesNo(int column, int row, int fg, int bg, std::string_view question, char yes, char no,
+              bool shadow);
+void waitForEnter();
+
+} // namespace toolkit
