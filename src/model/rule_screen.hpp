@@ -1,0 +1,52 @@
+// What the instruction model shows the user. The model decides; the screen that explains a
+// rejection or shows a result is provided from above (the toolkit installs its windows at the
+// start of a run), so the model itself draws nothing.
+#pragma once
+
+#include <string_view>
+
+namespace model {
+
+// The error windows of the format-3/4 rules.
+enum class RuleDiagnostic {
+    None,
+    IndexWithImmediate,
+    IndexWithIndirect,
+    AllFlagsSet,
+    XbpSet,
+    NotHex,
+    Format3FieldTooLarge,
+    BeyondMemory,
+    BelowBase,
+    AboveMemoryBase,
+    BaseDisplacementTooLong,
+    BelowBaseIndex,
+    BaseIndexDisplacementTooLong,
+    BelowPc,
+    PcDisplacementTooLong,
+    BelowPcIndex,
+    PcIndexDisplacementTooLong,
+    DirectIndexFieldTooLong,
+    DirectFieldTooLong,
+};
+
+// Which program applies the rules: the texts and a few rules differ.
+enum class Variant { Calculator, Assembler };
+
+class RuleScreen {
+  public:
+    virtual ~RuleScreen() = default;
+    // The "Formato Hexadecimal Invalido" window of the conversions (modal; returns when closed).
+    virtual void showInvalidHexFormat() = 0;
+    // The window of a diagnostic (modal; returns when closed). For IndexWithImmediate and
+    // IndexWithIndirect the assembler passes the heading it chose through the diagnostic.
+    virtual void showDiagnostic(RuleDiagnostic diagnostic, Variant variant) = 0;
+    // Writes a text of the result area at (column, row) in 15 on 5.
+    virtual void writeResult(int column, int row, std::string_view text) = 0;
+};
+
+// The screen of the current run; without one, the model shows and writes nothing.
+void setRuleScreen(RuleScreen* screen);
+RuleScreen* ruleScreen();
+
+} // namespace model

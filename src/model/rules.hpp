@@ -1,0 +1,50 @@
+// The format-3/4 flag rules, address validation and object code, shared by both programs.
+#pragma once
+
+#include "model/rule_screen.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace model {
+
+enum class AddressPath {
+    BaseRelative,
+    BaseIndexed,
+    PcRelative,
+    PcIndexed,
+    DirectIndexed3,
+    DirectIndexed4,
+    Direct3,
+    Direct4,
+};
+
+// The six flags, each '0' or '1'.
+struct Flags {
+    char n = '0', i = '0', x = '0', b = '0', p = '0', e = '0';
+};
+
+// Whether a rule accepted its input, and which window it showed when it did not.
+struct RuleResult {
+    bool accepted = true;
+    RuleDiagnostic diagnostic = RuleDiagnostic::None;
+};
+
+// The assembler passes its operand text: a leading '#' or '@' also opens the windows.
+RuleResult checkIndexing(char n, char i, char x, Variant variant = Variant::Calculator,
+                         std::string_view operand = {});
+RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule,
+                        Variant variant = Variant::Calculator);
+AddressPath choosePath(const Flags& flags);
+std::string normaliseAddress(std::string_view text);
+bool isHexText(std::string_view text);
+// Range pre-checks, path checks, head digits and the object code written at (47,19).
+RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::string_view address,
+                           Variant variant = Variant::Calculator);
+
+// The bit patterns of the result area: first opcode digit; second digit with n and i in
+// its last two places (pass '\0' to keep the opcode's own bits); x b p e.
+std::string firstDigitBits(std::string_view opcode);
+std::string secondDigitBits(std::string_view opcode, char n, char i);
+
+} // namespace model

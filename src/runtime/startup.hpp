@@ -1,0 +1,22 @@
+// Start-up gates, the one way out of a run, and the heap-overflow stop.
+#pragma once
+
+#include <string_view>
+
+namespace runtime {
+
+// Puts the runtime and every layer below back to a fresh run's state.
+void resetState();
+// Runs once before any program code: break off, start time, display kind, the two gates,
+// alert colours. Installs the heap-overflow stop and the rule windows for the run.
+void utilityStartup();
+// Runs once after the utility start-up.
+void clockStartup();
+// May end the run (exit code 0) under an old system version or on a refused date.
+void startupGates();
+// Never returns: clock off, console reset, the message, the elapsed time, exit code 0.
+[[noreturn]] void fatalStop(std::string_view message);
+// Never returns: the memory-shortage message, then the run ends.
+[[noreturn]] void heapOverflowStop();
+
+} // namespace runtime
