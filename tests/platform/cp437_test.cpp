@@ -33,8 +33,9 @@ char32_t iconvGlyph(unsigned char byte) {
 } // namespace
 
 TEST(Cp437, PrintableHalfMatchesGlibcIbm437) {
-    ASSERT_NE(iconv_open("UTF-32LE", "IBM437"), reinterpret_cast<iconv_t>(-1))
-        << "glibc's IBM437 converter is missing";
+    iconv_t probe = iconv_open("UTF-32LE", "IBM437");
+    ASSERT_NE(probe, reinterpret_cast<iconv_t>(-1)) << "glibc's IBM437 converter is missing";
+    iconv_close(probe);
     for (int b = 0x20; b <= 0xFF; ++b) {
         if (b == 0x7F) {
             continue; // glibc keeps DEL as a control code; the PC shows a house
