@@ -4,7 +4,22 @@
 
 namespace platform {
 
+namespace {
+constexpr std::uint8_t GuardByte = 0xA5;
+}
+
+bool MachineCore::screenGuardsIntact() const {
+    for (std::size_t i = 0; i < guardBefore_.size(); ++i) {
+        if (guardBefore_[i] != GuardByte || guardAfter_[i] != GuardByte) {
+            return false;
+        }
+    }
+    return true;
+}
+
 MachineCore::MachineCore() {
+    guardBefore_.fill(GuardByte);
+    guardAfter_.fill(GuardByte);
     console_.setAttribute(startupAttribute_);
     console_.clear();
     tickHandler_ = [this] { ++ticksRun_; };

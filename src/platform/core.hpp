@@ -67,6 +67,7 @@ class MachineCore : public Platform {
     long liveImages() const { return liveImages_; }
     long ticksRun() const { return ticksRun_; }
     const ConsoleModel& console() const { return console_; }
+    bool screenGuardsIntact() const;
 
     // --- Settings
     void setVideoMode(int mode) { videoMode_ = mode; }
@@ -76,7 +77,11 @@ class MachineCore : public Platform {
     // Runs the installed tick handler once (the chain ends in the machine's own tick count).
     void runTick();
 
+    // Guard bytes on both sides of screen memory: a write outside the 80x25 cells lands
+    // there and screenGuardsIntact() reports it.
+    std::array<std::uint8_t, 64> guardBefore_{};
     ScreenMemory screen_{};
+    std::array<std::uint8_t, 64> guardAfter_{};
     ConsoleModel console_{screen_};
 
   private:
