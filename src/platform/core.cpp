@@ -1,5 +1,6 @@
 #include "platform/core.hpp"
 
+#include <algorithm>
 #include <new>
 
 namespace platform {
@@ -57,15 +58,26 @@ ScreenImage* MachineCore::allocateImage() {
     auto* image = new (std::nothrow) ScreenImage;
     if (image != nullptr) {
         ++liveImages_;
+        imageStack_.push_back(image);
     }
     return image;
 }
 
 void MachineCore::releaseImage(ScreenImage* image) {
-    if (image != nullptr) {
-        delete image;
-        --liveImages_;
+    if (image == nullptr) {
+        return;
     }
+    const auto it = std::find(imageStack_.begin(), imageStack_.end(), image);
+    if (it == imageStack_.end()) {
+        ++unnestedReleases_;
+        return; // not ours: never free it
+    }
+    if (it + 1 != imageStack_.end()) {
+        ++unnestedReleases_;
+    }
+    imageStack_.erase(it);
+    delete image;
+    --liveImages_;
 }
 
 void MachineCore::runTick() {

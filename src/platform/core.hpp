@@ -7,6 +7,7 @@
 #include "platform/platform.hpp"
 
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -65,6 +66,9 @@ class MachineCore : public Platform {
     int cursorRow() const { return console_.row(); }
     bool breakChecking() const { return breakChecking_; }
     long liveImages() const { return liveImages_; }
+    // Releases that did not free the most recently allocated live image (overlays must
+    // nest), or freed an image this machine never gave out.
+    long unnestedReleases() const { return unnestedReleases_; }
     long ticksRun() const { return ticksRun_; }
     const ConsoleModel& console() const { return console_; }
     bool screenGuardsIntact() const;
@@ -95,6 +99,8 @@ class MachineCore : public Platform {
     bool breakChecking_ = true;
     long heapLimit_ = 256 * 1024;
     long liveImages_ = 0;
+    long unnestedReleases_ = 0;
+    std::vector<ScreenImage*> imageStack_;
     long ticksRun_ = 0;
 };
 

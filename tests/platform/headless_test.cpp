@@ -147,3 +147,21 @@ TEST(Headless, ConsoleWritesIntoScreenMemoryAndScrolls) {
     EXPECT_EQ(m.screen()[0], 'x');
     EXPECT_EQ(m.transcript().substr(0, 6), "\x07hola\n");
 }
+
+TEST(Headless, ImageReleasesOutOfNestingOrderAreCounted) {
+    HeadlessMachine m;
+    auto* outer = m.allocateImage();
+    auto* inner = m.allocateImage();
+    m.releaseImage(inner);
+    m.releaseImage(outer);
+    EXPECT_EQ(m.unnestedReleases(), 0);
+    outer = m.allocateImage();
+    inner = m.allocateImage();
+    m.releaseImage(outer);
+    EXPECT_EQ(m.unnestedReleases(), 1);
+    m.releaseImage(inner);
+    platform::ScreenImage foreign;
+    m.releaseImage(&foreign);
+    EXPECT_EQ(m.unnestedReleases(), 2);
+    EXPECT_EQ(m.liveImages(), 0);
+}
