@@ -33,3 +33,24 @@ install: build
 
 clean:
 	rm -rf build
+
+# Long robustness runs (not part of make test). STRESS_COUNT streams per program under
+# ASan + UBSan; FUZZ_SECONDS of libFuzzer per program.
+STRESS_COUNT ?= 100000
+FUZZ_SECONDS ?= 600
+
+.PHONY: stress fuzz
+stress: build/asan/build.ninja
+	cmake --build --preset asan -j $(JOBS) --target stress_runner
+	ASAN_OPTIONS=detect_leaks=1 ./build/asan/tests/stress_runner --count $(STRESS_COUNT) --workers $(JOBS)
+
+build/fuzz/build.ninja:
+	cmake --preset fuzz
+
+fuzz: build/fuzz/build.ninja
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_asm fuzz_calc
+	mkdir -p build/fuzz/corpus/asm build/fuzz/corpus/calc
+	./build/fuzz/fuzz/fuzz_asm -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=30 \
+	    -artifact_prefix=build/fuzz/asm- build/fuzz/corpus/asm
+	./build/fuzz/fuzz/fuzz_calc -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=30 \
+	    -artifact_prefix=build/fuzz/calc- build/fuzz/corpus/calc

@@ -16,7 +16,9 @@ KeyScript& KeyScript::text(std::string_view cp437) {
     return *this;
 }
 
-KeyScript& KeyScript::extended(std::uint8_t scanCode) { return key(0).key(scanCode); }
+KeyScript& KeyScript::extended(std::uint8_t scanCode) {
+    return key(0).key(scanCode);
+}
 
 KeyScript& KeyScript::pause(int milliseconds) {
     items_.push_back({Item::Kind::Pause, 0, static_cast<std::int64_t>(milliseconds) * 1000, {}});
@@ -56,9 +58,10 @@ void HeadlessMachine::addKeys(const KeyScript& more) {
 }
 
 void HeadlessMachine::setStartTime(TimeOfDay time) {
-    startOfDay_ = ((static_cast<std::int64_t>(time.hours) * 60 + time.minutes) * 60 + time.seconds) *
-                      1'000'000 +
-                  static_cast<std::int64_t>(time.hundredths) * 10'000;
+    startOfDay_ =
+        ((static_cast<std::int64_t>(time.hours) * 60 + time.minutes) * 60 + time.seconds) *
+            1'000'000 +
+        static_cast<std::int64_t>(time.hundredths) * 10'000;
 }
 
 RunResult HeadlessMachine::run(const std::function<void()>& program) {
@@ -172,12 +175,16 @@ void HeadlessMachine::delayUntil(std::int64_t micros) {
 void HeadlessMachine::toneOn(int hertz) {
     const int audible = hertz > 18 ? hertz : 0;
     tone_ = audible;
-    tones_.push_back({now_, audible});
+    if (toneLogging_) {
+        tones_.push_back({now_, audible});
+    }
 }
 
 void HeadlessMachine::toneOff() {
     tone_ = 0;
-    tones_.push_back({now_, 0});
+    if (toneLogging_) {
+        tones_.push_back({now_, 0});
+    }
 }
 
 int HeadlessMachine::random(int bound) {
@@ -211,7 +218,9 @@ MouseState HeadlessMachine::mouseStatus() {
     return mouse_;
 }
 
-void HeadlessMachine::exit(int code) { throw ExitRequest{code}; }
+void HeadlessMachine::exit(int code) {
+    throw ExitRequest{code};
+}
 
 std::size_t HeadlessMachine::keysLeft() const {
     std::size_t n = 0;

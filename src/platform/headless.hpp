@@ -111,6 +111,8 @@ class HeadlessMachine : public MachineCore {
     void setTimeLimit(std::int64_t micros) { timeLimit_ = micros; }
     // Replaces the random generator (for tests that need a chosen draw).
     void setRandomSource(std::function<int(int)> source) { randomSource_ = std::move(source); }
+    // Long random runs switch the tone log off (the siren alone logs 9243 changes).
+    void setToneLogging(bool on) { toneLogging_ = on; }
     // Called at every wait (key, delay, input), before time moves: invariant checks hook here.
     void setWaitObserver(std::function<void()> observer) { waitObserver_ = std::move(observer); }
 
@@ -172,6 +174,7 @@ class HeadlessMachine : public MachineCore {
     MouseState mouse_{};
     bool mouseChanged_ = false;
     bool observing_ = false;
+    bool toneLogging_ = true;
 };
 
 } // namespace platform
