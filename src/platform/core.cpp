@@ -37,7 +37,9 @@ void MachineCore::setTextMode(int mode) {
     console_.clear();
 }
 
-void MachineCore::moveCursor(int column, int row) { console_.moveTo(column, row); }
+void MachineCore::moveCursor(int column, int row) {
+    console_.moveTo(column, row);
+}
 
 void MachineCore::delay(int milliseconds) {
     if (milliseconds <= 0) {

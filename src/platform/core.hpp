@@ -20,7 +20,8 @@ class RandomSequence {
         if (bound <= 0) {
             return 0;
         }
-        return static_cast<int>((static_cast<std::uint64_t>(seed_) * static_cast<std::uint64_t>(bound)) >> 32);
+        return static_cast<int>(
+            (static_cast<std::uint64_t>(seed_) * static_cast<std::uint64_t>(bound)) >> 32);
     }
 
   private:

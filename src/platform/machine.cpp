@@ -17,8 +17,12 @@ Platform& machine() {
     return *bound;
 }
 
-void bindMachine(Platform* platform) { bound = platform; }
+void bindMachine(Platform* platform) {
+    bound = platform;
+}
 
-bool machineBound() { return bound != nullptr; }
+bool machineBound() {
+    return bound != nullptr;
+}
 
 } // namespace platform

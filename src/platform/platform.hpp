@@ -24,7 +24,9 @@ struct ScreenImage {
 };
 
 // Offset of the character byte of cell (column, row), both counted from 1.
-constexpr int cellOffset(int column, int row) { return 160 * (row - 1) + 2 * (column - 1); }
+constexpr int cellOffset(int column, int row) {
+    return 160 * (row - 1) + 2 * (column - 1);
+}
 
 struct Date {
     int year = 2000;
@@ -46,8 +48,8 @@ struct Version {
 };
 
 struct MouseState {
-    std::int32_t x = 0; // driver pixels, 0..639 (column = x / 8 + 1)
-    std::int32_t y = 0; // driver pixels, 0..199 (row = y / 8 + 1)
+    std::int32_t x = 0;       // driver pixels, 0..639 (column = x / 8 + 1)
+    std::int32_t y = 0;       // driver pixels, 0..199 (row = y / 8 + 1)
     std::int32_t buttons = 0; // bit 0 left, bit 1 right
 };
 

@@ -36,7 +36,9 @@ void resetState() {
     heapOverflowHandler = nullptr;
 }
 
-void breakOff() { platform::machine().setBreakChecking(false); }
+void breakOff() {
+    platform::machine().setBreakChecking(false);
+}
 
 void detectDisplay() {
     auto& m = platform::machine();
@@ -63,11 +65,17 @@ void setColours(int foreground, int background) {
     m.setTextAttribute(attribute);
 }
 
-void clearScreen() { platform::machine().clearConsole(); }
+void clearScreen() {
+    platform::machine().clearConsole();
+}
 
-void moveCursor(int column, int row) { platform::machine().moveCursor(column, row); }
+void moveCursor(int column, int row) {
+    platform::machine().moveCursor(column, row);
+}
 
-void pause(int milliseconds) { platform::machine().delay(milliseconds); }
+void pause(int milliseconds) {
+    platform::machine().delay(milliseconds);
+}
 
 void hideCursor() {
     breakOff();
@@ -134,9 +142,13 @@ std::uint8_t upperKey(std::uint8_t code) {
     return (code >= 'a' && code <= 'z') ? static_cast<std::uint8_t>(code - 'a' + 'A') : code;
 }
 
-std::uint8_t readKey() { return platform::machine().readKey(); }
+std::uint8_t readKey() {
+    return platform::machine().readKey();
+}
 
-void setHeapOverflowHandler(HeapOverflowHandler handler) { heapOverflowHandler = handler; }
+void setHeapOverflowHandler(HeapOverflowHandler handler) {
+    heapOverflowHandler = handler;
+}
 
 std::uint8_t charAt(int column, int row) {
     return onScreen(column, row) ? platform::machine().screen()[offset(column, row)] : 0;

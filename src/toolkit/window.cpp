@@ -13,7 +13,9 @@ void writeChar(int column, int row, int fg, int bg, std::uint8_t c) {
     writeAt(column, row, fg, bg, std::string_view(&ch, 1));
 }
 
-int nonNegative(int delay) { return delay < 0 ? 0 : delay; }
+int nonNegative(int delay) {
+    return delay < 0 ? 0 : delay;
+}
 
 // Writes text from its k-th character to its end at (column, row), for k = 81 down to 1, with
 // a pause after each step: the line grows from its last character to its full length.

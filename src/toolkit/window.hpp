@@ -19,7 +19,9 @@ inline constexpr std::array<FrameSet, 3> BoxSets = {{
 const FrameSet& frameSet(int style);
 
 // Attribute of a cell drawn in foreground fg on background bg.
-constexpr int cellAttribute(int fg, int bg) { return (fg + 16 * bg) & 0xFF; }
+constexpr int cellAttribute(int fg, int bg) {
+    return (fg + 16 * bg) & 0xFF;
+}
 inline constexpr int ShadowAttribute = 8;
 
 void writeAt(int column, int row, int fg, int bg, std::string_view text);

@@ -12,7 +12,8 @@ std::string textAt(const platform::ScreenMemory& screen, int column, int row, in
         if (c < 1 || row < 1 || row > platform::ScreenRows) {
             continue;
         }
-        out.push_back(static_cast<char>(screen[static_cast<std::size_t>(platform::cellOffset(c, row))]));
+        out.push_back(
+            static_cast<char>(screen[static_cast<std::size_t>(platform::cellOffset(c, row))]));
     }
     return out;
 }
@@ -56,9 +57,8 @@ std::string dumpScreen(const platform::ScreenMemory& screen) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()
-           << "at (" << column << "," << row << ") expected \""
-           << platform::cp437ToUtf8(expected) << "\" but the screen shows \""
-           << platform::cp437ToUtf8(actual) << "\"\n"
+           << "at (" << column << "," << row << ") expected \"" << platform::cp437ToUtf8(expected)
+           << "\" but the screen shows \"" << platform::cp437ToUtf8(actual) << "\"\n"
            << dumpScreen(screen);
 }
 
@@ -69,8 +69,8 @@ std::string dumpScreen(const platform::ScreenMemory& screen) {
         const int got = attrAt(screen, c, row);
         if (got != want) {
             char msg[96];
-            std::snprintf(msg, sizeof msg, "cell (%d,%d) has attribute %02X, expected %02X", c,
-                          row, got, want);
+            std::snprintf(msg, sizeof msg, "cell (%d,%d) has attribute %02X, expected %02X", c, row,
+                          got, want);
             return ::testing::AssertionFailure() << msg << "\n" << dumpScreen(screen);
         }
     }
@@ -87,8 +87,8 @@ std::string dumpScreen(const platform::ScreenMemory& screen) {
             if (expected[at] != actual[at] || expected[at + 1] != actual[at + 1]) {
                 if (shown++ < 10) {
                     char msg[96];
-                    std::snprintf(msg, sizeof msg, "  (%d,%d): %02X/%02X became %02X/%02X\n", c,
-                                  r, expected[at], expected[at + 1], actual[at], actual[at + 1]);
+                    std::snprintf(msg, sizeof msg, "  (%d,%d): %02X/%02X became %02X/%02X\n", c, r,
+                                  expected[at], expected[at + 1], actual[at], actual[at + 1]);
                     diffs += msg;
                 }
             }

@@ -33,8 +33,8 @@ TEST_F(Screen, CursorShapesOnColourAndMonochromeDisplays) {
         int video;
         char kind;
         int start, end;
-    } cases[] = {{3, 'P', 6, 7},  {3, 'p', 6, 7},  {3, 'X', 6, 7},  {3, 'G', 0, 7},
-                 {3, 'g', 0, 7},  {7, 'P', 12, 13}, {7, 'G', 0, 13}, {7, 'x', 12, 13}};
+    } cases[] = {{3, 'P', 6, 7}, {3, 'p', 6, 7},   {3, 'X', 6, 7},  {3, 'G', 0, 7},
+                 {3, 'g', 0, 7}, {7, 'P', 12, 13}, {7, 'G', 0, 13}, {7, 'x', 12, 13}};
     for (const auto& c : cases) {
         m.setVideoMode(c.video);
         toolkit::setCursorShape(c.kind);

@@ -38,8 +38,8 @@ TEST_F(Windows, WriteAtDrawsWholeTextsOrNothing) {
         const char* text;
         bool drawn;
     } cases[] = {
-        {76, 1, "abcde", true}, {77, 1, "abcde", false}, {1, 0, "x", false},
-        {1, 26, "x", false},    {1, 25, "x", true},      {0, 3, "xy", false},
+        {76, 1, "abcde", true},  {77, 1, "abcde", false}, {1, 0, "x", false},
+        {1, 26, "x", false},     {1, 25, "x", true},      {0, 3, "xy", false},
         {-3, 3, "abcde", false}, {80, 4, "z", true},
     };
     for (const auto& c : cases) {
@@ -75,7 +75,8 @@ TEST_F(Windows, WindowFrameFillTitleAndShadow) {
 TEST_F(Windows, TitleCentringAndItsLimit) {
     toolkit::drawWindow(10, 5, 20, 8, 15, 1, false, 0, ' ', 2, "ABCDEFGHIJ");
     EXPECT_TRUE(textIs(screen(), 10, 5, "╔═════════╗"_cp));
-    toolkit::drawWindow(1, 1, 79, 15, 0, 7, true, 0, ' ', 2, "Taller de Programación de Sistemas"_cp);
+    toolkit::drawWindow(1, 1, 79, 15, 0, 7, true, 0, ' ', 2,
+                        "Taller de Programación de Sistemas"_cp);
     EXPECT_TRUE(textIs(screen(), 24, 1, "Taller de Programación de Sistemas"_cp));
     EXPECT_TRUE(textIs(screen(), 23, 1, "═"_cp));
 }
@@ -96,7 +97,7 @@ TEST_F(Windows, DegenerateAndOddWindows) {
 
 TEST_F(Windows, ShadowStripsAtTheScreenEdges) {
     toolkit::drawWindow(10, 20, 30, 25, 15, 1, true, 0, ' ', 2, "");
-    EXPECT_EQ(attrAt(screen(), 9, 25), 8);  // left strip only
+    EXPECT_EQ(attrAt(screen(), 9, 25), 8); // left strip only
     EXPECT_EQ(attrAt(screen(), 9, 21), 8);
     toolkit::drawWindow(1, 2, 30, 10, 15, 1, true, 0, ' ', 2, "");
     EXPECT_EQ(attrAt(screen(), 1, 11), 8); // bottom strip from column 1 (x1 - 1 = 0 is skipped)
@@ -163,7 +164,8 @@ TEST_F(Windows, AskYesNoReadsUpperCasedKeysAndRestores) {
     EXPECT_EQ(m.liveImages(), 0);
     // The scan code 78 of a key without a character counts like the letter N.
     m.setScript(KeyScript().extended(78));
-    EXPECT_EQ(toolkit::askYesNo(14, 22, 14, 1, "DESEAS SEGUIR CON EL PROGRAMA ", 'S', 'N', true), 'N');
+    EXPECT_EQ(toolkit::askYesNo(14, 22, 14, 1, "DESEAS SEGUIR CON EL PROGRAMA ", 'S', 'N', true),
+              'N');
 }
 
 TEST_F(Windows, AskYesNoThatCannotBeShownReturnsNoUnread) {
@@ -181,7 +183,8 @@ TEST_F(Windows, WaitForEnterIgnoresOtherKeys) {
 // The assembler's main frame: two windows, the label boxes and the bottom line.
 TEST_F(Windows, AssemblerMainFrame) {
     using toolkit::drawLabelBox;
-    toolkit::drawWindow(1, 1, 79, 15, 0, 7, true, 0, ' ', 2, "Taller de Programación de Sistemas"_cp);
+    toolkit::drawWindow(1, 1, 79, 15, 0, 7, true, 0, ' ', 2,
+                        "Taller de Programación de Sistemas"_cp);
     toolkit::drawWindow(1, 16, 79, 24, 0, 7, true, 0, ' ', 2, "Resultados");
     toolkit::writeAt(1, 25, 0, 7, std::string(79, ' '));
     toolkit::writeAt(2, 25, 4, 7, "F1");
