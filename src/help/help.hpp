@@ -11,6 +11,8 @@ struct ColourPair {
 inline ColourPair HelpColours{0, 3};
 // The help screens' start-up: break off, HelpColours for the display kind.
 void helpStartup();
+// Puts this layer's state back to what a fresh run starts with.
+void resetState();
 
 enum class Program { Assembler, Calculator };
 // The About box of the program, until its OK button is confirmed.
@@ -19,8 +21,8 @@ void showAbout(Program program);
 void showAnalyzing();
 
 // The books; each returns when the user leaves with Esc and restores the screen it found.
-void instructionSetHelp();  // sxasm
-void opcodeTableHelp();     // sxcalc, F1 in the opcode field
-void addressingModeHelp();  // sxcalc, F1 while a flag is entered
+void instructionSetHelp(); // sxasm
+void opcodeTableHelp();    // sxcalc, F1 in the opcode field
+void addressingModeHelp(); // sxcalc, F1 while a flag is entered
 
 } // namespace help

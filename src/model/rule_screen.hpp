@@ -49,4 +49,7 @@ class RuleScreen {
 void setRuleScreen(RuleScreen* screen);
 RuleScreen* ruleScreen();
 
+// Puts this layer's state back to what a fresh run starts with: no rule screen installed.
+void resetState();
+
 } // namespace model

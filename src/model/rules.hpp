@@ -30,7 +30,8 @@ struct RuleResult {
     RuleDiagnostic diagnostic = RuleDiagnostic::None;
 };
 
-// The assembler passes its operand text: a leading '#' or '@' also opens the windows.
+// The assembler passes its operand text: a leading '#' or '@' also opens the windows, '#'
+// with the heading of IndexWithImmediate, '@' with that of IndexWithIndirect.
 RuleResult checkIndexing(char n, char i, char x, Variant variant = Variant::Calculator,
                          std::string_view operand = {});
 RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule,
@@ -38,7 +39,9 @@ RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule,
 AddressPath choosePath(const Flags& flags);
 std::string normaliseAddress(std::string_view text);
 bool isHexText(std::string_view text);
-// Range pre-checks, path checks, head digits and the object code written at (47,19).
+// Range pre-checks, path checks, head digits and the object code written at (47,19): the
+// head digits first, the address part after them at (50,19). An opcode that is not two
+// hexadecimal digits, or an address text that fails isHexText, is refused with NotHex.
 RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::string_view address,
                            Variant variant = Variant::Calculator);
 
@@ -46,5 +49,6 @@ RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::str
 // its last two places (pass '\0' to keep the opcode's own bits); x b p e.
 std::string firstDigitBits(std::string_view opcode);
 std::string secondDigitBits(std::string_view opcode, char n, char i);
+std::string flagBits(const Flags& flags);
 
 } // namespace model

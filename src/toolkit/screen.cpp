@@ -1,5 +1,7 @@
 #include "toolkit/screen.hpp"
 
+#include "toolkit/sound.hpp"
+
 #include <cstddef>
 
 namespace toolkit {
@@ -34,6 +36,7 @@ void resetState() {
     CursorEndLine = 7;
     SavedTextMode = platform::ColourTextMode;
     heapOverflowHandler = nullptr;
+    resetSoundState();
 }
 
 void breakOff() {

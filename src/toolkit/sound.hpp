@@ -14,6 +14,8 @@ struct ColourPair {
 inline ColourPair AlertColours{14, 4};
 // Sets AlertColours for the display kind (MonoDisplay).
 void setAlertColours();
+// Puts SoundOn and AlertColours back to what a fresh run starts with.
+void resetSoundState();
 
 // Tone on, wait, tone off; 18 Hz or less is a silent pause.
 void beep(int hertz, int milliseconds);

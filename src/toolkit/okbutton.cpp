@@ -1,0 +1,84 @@
+#include "toolkit/okbutton.hpp"
+
+#include "toolkit/mouse.hpp"
+#include "toolkit/screen.hpp"
+#include "toolkit/sound.hpp"
+#include "toolkit/window.hpp"
+
+namespace toolkit {
+
+namespace {
+
+constexpr int ButtonRow = 19;
+constexpr int FaceWidth = 11;
+constexpr int TopPixel = 136;
+constexpr int BottomPixel = 152;
+
+constexpr std::uint8_t KeyK = 75; // also the second code of the Left arrow
+constexpr std::uint8_t KeyEnter = 13;
+constexpr std::uint8_t KeyEsc = 27;
+
+void drawFace(int faceColumn, int row, int fg, int bg) {
+    drawBoxedText(faceColumn, row, fg, bg, std::string_view("           ", FaceWidth), true);
+}
+
+void drawLetters(int faceColumn, int oFg, int oBg, int kFg, int kBg) {
+    writeAt(faceColumn + 4, ButtonRow, oFg, oBg, "O");
+    writeAt(faceColumn + 5, ButtonRow, kFg, kBg, "K");
+}
+
+bool confirmingClick(int faceColumn, const OkWaitState& state) {
+    const std::int32_t left = (faceColumn - 2) * 8;
+    const std::int32_t right = (faceColumn + 10) * 8;
+    return state.mouseX >= left && state.mouseX <= right && state.mouseY >= TopPixel &&
+           state.mouseY <= BottomPixel && (state.mouseButtons == 1 || state.mouseButtons == 2);
+}
+
+} // namespace
+
+void waitOkButton(int faceColumn, OkWaitState& state) {
+    auto& m = platform::machine();
+    mouseResetShow();
+    for (;;) {
+        mouseShow();
+        mouseStatus(state.mouseX, state.mouseY, state.mouseButtons);
+        if (m.keyPressed()) {
+            state.lastKey = upperKey(readKey());
+            if (state.lastKey == KeyK || state.lastKey == KeyEnter || state.lastKey == KeyEsc) {
+                break;
+            }
+            continue;
+        }
+        if (confirmingClick(faceColumn, state)) {
+            break;
+        }
+        m.waitForInput();
+    }
+    mouseHide();
+}
+
+void drawOkButton(int faceColumn, platform::ScreenImage*& savedUnderButton) {
+    saveScreen(savedUnderButton);
+    drawFace(faceColumn, ButtonRow, 15, 2);
+    drawLetters(faceColumn, 15, 2, 14, 2);
+}
+
+void confirmOkButton(int faceColumn, platform::ScreenImage*& savedUnderButton,
+                     platform::ScreenImage*& savedScreen) {
+    if (SoundOn) {
+        beep(450, 50);
+    }
+    // Pressed: the colours swap; backgrounds 15 and 14 carry the blink bit.
+    drawFace(faceColumn, ButtonRow, 2, 15);
+    drawLetters(faceColumn, 2, 15, 2, 14);
+    pause(150);
+    // Released: the face is drawn one row lower, the letters stay on row 19.
+    drawFace(faceColumn, ButtonRow + 1, 15, 2);
+    drawLetters(faceColumn, 15, 2, 14, 2);
+    pause(50);
+    restoreScreen(savedUnderButton);
+    pause(100);
+    restoreScreen(savedScreen);
+}
+
+} // namespace toolkit

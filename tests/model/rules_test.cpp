@@ -1,0 +1,270 @@
+#include "model/rules.hpp"
+
+#include "model/convert.hpp"
+#include "recording_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using model::AddressPath;
+using model::RuleDiagnostic;
+using model::Variant;
+
+namespace {
+
+// Flags written as six characters n i x b p e.
+model::Flags flags(const char* nixbpe) {
+    return model::Flags{nixbpe[0], nixbpe[1], nixbpe[2], nixbpe[3], nixbpe[4], nixbpe[5]};
+}
+
+class Rules : public ::testing::Test {
+  protected:
+    void SetUp() override { model::setRuleScreen(&screen); }
+    void TearDown() override { model::resetState(); }
+    modeltest::RecordingScreen screen;
+};
+
+TEST_F(Rules, CheckIndexing) {
+    struct Case {
+        const char* nix;
+        const char* operand;
+        Variant variant;
+        RuleDiagnostic shown; // None: accepted
+    } cases[] = {
+        {"011", "", Variant::Calculator, RuleDiagnostic::IndexWithImmediate},
+        {"101", "", Variant::Calculator, RuleDiagnostic::IndexWithIndirect},
+        {"001", "", Variant::Calculator, RuleDiagnostic::None},
+        {"111", "", Variant::Calculator, RuleDiagnostic::None},
+        {"010", "", Variant::Calculator, RuleDiagnostic::None},
+        {"100", "", Variant::Calculator, RuleDiagnostic::None},
+        {"000", "", Variant::Calculator, RuleDiagnostic::None},
+        // The assembler's operand kept its prefix: the heading follows the prefix.
+        {"001", "#10", Variant::Assembler, RuleDiagnostic::IndexWithImmediate},
+        {"001", "@10", Variant::Assembler, RuleDiagnostic::IndexWithIndirect},
+        {"001", "10", Variant::Assembler, RuleDiagnostic::None},
+        {"000", "1#", Variant::Assembler, RuleDiagnostic::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.nix) + " " + c.operand);
+        screen.shown.clear();
+        screen.variants.clear();
+        const auto r = model::checkIndexing(c.nix[0], c.nix[1], c.nix[2], c.variant, c.operand);
+        EXPECT_EQ(r.accepted, c.shown == RuleDiagnostic::None);
+        EXPECT_EQ(r.diagnostic, c.shown);
+        if (c.shown == RuleDiagnostic::None) {
+            EXPECT_TRUE(screen.shown.empty());
+        } else {
+            ASSERT_EQ(screen.shown.size(), 1U);
+            EXPECT_EQ(screen.shown[0], c.shown);
+            EXPECT_EQ(screen.variants[0], c.variant);
+        }
+    }
+}
+
+TEST_F(Rules, CheckFlagSet) {
+    struct Case {
+        const char* nixbp;
+        bool xbpRule;
+        RuleDiagnostic shown;
+    } cases[] = {
+        {"11111", true, RuleDiagnostic::AllFlagsSet}, {"11111", false, RuleDiagnostic::AllFlagsSet},
+        {"00111", true, RuleDiagnostic::XbpSet},      {"00111", false, RuleDiagnostic::None},
+        {"11011", true, RuleDiagnostic::None}, // b = p = 1 without x
+        {"11110", true, RuleDiagnostic::None},        {"01111", true, RuleDiagnostic::XbpSet},
+        {"00000", true, RuleDiagnostic::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nixbp);
+        screen.shown.clear();
+        const auto r = model::checkFlagSet(c.nixbp[0], c.nixbp[1], c.nixbp[2], c.nixbp[3],
+                                           c.nixbp[4], c.xbpRule, Variant::Assembler);
+        EXPECT_EQ(r.accepted, c.shown == RuleDiagnostic::None);
+        EXPECT_EQ(r.diagnostic, c.shown);
+        EXPECT_EQ(screen.shown.size(), c.shown == RuleDiagnostic::None ? 0U : 1U);
+    }
+}
+
+TEST(ChoosePath, BitsBPXEAlone) {
+    struct Case {
+        const char* nixbpe;
+        AddressPath path;
+    } cases[] = {
+        {"110100", AddressPath::BaseRelative},
+        {"000101", AddressPath::BaseRelative},
+        {"111100", AddressPath::BaseIndexed},
+        {"001101", AddressPath::BaseIndexed},
+        {"110010", AddressPath::PcRelative},
+        {"110011", AddressPath::PcRelative},
+        {"111010", AddressPath::PcIndexed},
+        {"001011", AddressPath::PcIndexed},
+        {"001000", AddressPath::DirectIndexed3},
+        {"001001", AddressPath::DirectIndexed4},
+        {"110000", AddressPath::Direct3},
+        {"000001", AddressPath::Direct4},
+        {"110110", AddressPath::Direct3},
+        {"000111", AddressPath::Direct4},
+        // Not reachable past the checks; b = p keeps it on the direct paths.
+        {"001110", AddressPath::DirectIndexed3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(model::choosePath(flags(c.nixbpe)), c.path) << c.nixbpe;
+    }
+}
+
+TEST(NormaliseAddress, BlanksCaseAndLeadingZeros) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},         {"    ", ""},     {"0", "0000"},   {"0000", "0000"},
+        {"  0 ", "0000"}, {"00AB", "0AB"},  {"000A", "00A"}, {"0012", "012"},
+        {"0ABC", "0ABC"}, {"6a0", "6A0"},   {"  12", "12"},  {"1 2", "12"},
+        {"00FF", "0FF"},  {"0FFF", "0FFF"}, {"100", "100"},  {"0000000A", "0000A"},
+        {"g1", "G1"},     {"0 0 7", "07"},
+    };
+    for (const auto& [text, normal] : cases) {
+        EXPECT_EQ(model::normaliseAddress(text), normal) << '"' << text << '"';
+    }
+}
+
+TEST(IsHexText, DigitsAndUpperCaseLettersOnly) {
+    EXPECT_TRUE(model::isHexText("0123456789ABCDEF"));
+    EXPECT_TRUE(model::isHexText(""));
+    EXPECT_FALSE(model::isHexText("G"));
+    EXPECT_FALSE(model::isHexText("a"));
+    EXPECT_FALSE(model::isHexText("1 2"));
+    EXPECT_FALSE(model::isHexText(":"));
+    EXPECT_FALSE(model::isHexText("@"));
+}
+
+TEST(BitPatterns, WorkedExample) {
+    // Opcode 18 with n = i = 1, x = b = 0, p = 1, e = 0.
+    EXPECT_EQ(model::firstDigitBits("18"), "0001");
+    EXPECT_EQ(model::secondDigitBits("18", '\0', '\0'), "1000");
+    EXPECT_EQ(model::secondDigitBits("18", '1', '1'), "1011");
+    EXPECT_EQ(model::secondDigitBits("18", '1', '\0'), "1010");
+    EXPECT_EQ(model::flagBits(flags("110010")), "0010");
+    EXPECT_EQ(model::firstDigitBits("DC"), "1101");
+    EXPECT_EQ(model::secondDigitBits("DC", '0', '1'), "1101");
+}
+
+// (opcode, n i x b p e, typed address) through normalisation to the object code or the
+// diagnostic; "written" is what row 19 shows afterwards (the head digits of a late rejection).
+TEST_F(Rules, EvaluateAddress) {
+    struct Case {
+        const char* opcode;
+        const char* nixbpe;
+        std::string address;
+        RuleDiagnostic shown;
+        const char* written;
+    } cases[] = {
+        // Worked example: PcRelative.
+        {"18", "110010", "3010", RuleDiagnostic::None, "1B2010"},
+        // Direct3.
+        {"18", "110000", "FFF", RuleDiagnostic::None, "1B0FFF"},
+        {"18", "110000", "1000", RuleDiagnostic::Format3FieldTooLarge, ""},
+        {"18", "110000", "0", RuleDiagnostic::None, "1B0000"},
+        {"18", "110000", "0000", RuleDiagnostic::None, "1B0000"},
+        {"18", "110000", "00FF", RuleDiagnostic::None, "1B00FF"},
+        {"18", "110000", "0FFF", RuleDiagnostic::DirectFieldTooLong, ""},
+        {"18", "110000", "0010", RuleDiagnostic::None, "1B0010"},
+        {"18", "110000", "000FFF", RuleDiagnostic::DirectFieldTooLong, ""},
+        {"18", "110000", "g", RuleDiagnostic::NotHex, ""},
+        {"00", "010000", "FFF", RuleDiagnostic::None, "010FFF"},
+        {"00", "100000", "100", RuleDiagnostic::None, "020100"},
+        {"3C", "000000", "3", RuleDiagnostic::None, "3C0003"},
+        {"3C", "010000", "10", RuleDiagnostic::None, "3D0010"},
+        // b = p = 1 without x: the direct paths, with the b and p bits in the head.
+        {"18", "110110", "10", RuleDiagnostic::None, "1B6010"},
+        {"18", "110110", "1000", RuleDiagnostic::Format3FieldTooLarge, ""},
+        {"18", "110111", "10", RuleDiagnostic::None, "1B700010"},
+        // Direct4.
+        {"18", "110001", "C303", RuleDiagnostic::None, "1B10C303"},
+        {"18", "110001", "C304", RuleDiagnostic::BeyondMemory, ""},
+        {"18", "110001", "0", RuleDiagnostic::None, "1B100000"},
+        {"18", "110001", "000C303", RuleDiagnostic::None, "1B10C303"},
+        {"00", "010001", "1000", RuleDiagnostic::None, "01101000"},
+        {"48", "000001", "1000", RuleDiagnostic::None, "48101000"},
+        // BaseRelative.
+        {"18", "110100", "5FFF", RuleDiagnostic::BelowBase, ""},
+        {"18", "110100", "6000", RuleDiagnostic::None, "1B4000"},
+        {"18", "110100", "6FFF", RuleDiagnostic::None, "1B4FFF"},
+        {"18", "110100", "7000", RuleDiagnostic::BaseDisplacementTooLong, "1B4"},
+        {"18", "110100", "C303", RuleDiagnostic::BaseDisplacementTooLong, "1B4"},
+        {"18", "110100", "C304", RuleDiagnostic::AboveMemoryBase, ""},
+        {"18", "110101", "6010", RuleDiagnostic::None, "1B5010"},
+        {"18", "110101", "C304", RuleDiagnostic::BeyondMemory, ""},
+        {"18", "110101", "C303", RuleDiagnostic::BaseDisplacementTooLong, "1B5"},
+        // BaseIndexed: the one flag set that rejects before the head is written.
+        {"18", "111100", "608F", RuleDiagnostic::BelowBaseIndex, ""},
+        {"18", "111100", "6090", RuleDiagnostic::None, "1BC000"},
+        {"18", "111100", "708F", RuleDiagnostic::None, "1BCFFF"},
+        {"18", "111100", "7090", RuleDiagnostic::BaseIndexDisplacementTooLong, ""},
+        {"18", "001100", "7090", RuleDiagnostic::BaseIndexDisplacementTooLong, "18C"},
+        {"18", "001100", "6090", RuleDiagnostic::None, "18C000"},
+        {"18", "111101", "7090", RuleDiagnostic::BaseIndexDisplacementTooLong, "1BD"},
+        {"18", "111101", "C304", RuleDiagnostic::BeyondMemory, ""},
+        {"18", "111100", "FFFF", RuleDiagnostic::BaseIndexDisplacementTooLong, ""},
+        // PcRelative.
+        {"18", "110010", "2FFF", RuleDiagnostic::BelowPc, ""},
+        {"18", "110010", "3000", RuleDiagnostic::None, "1B2000"},
+        {"18", "110010", "3FFF", RuleDiagnostic::None, "1B2FFF"},
+        {"18", "110010", "4000", RuleDiagnostic::PcDisplacementTooLong, "1B2"},
+        {"18", "110010", "FFFF", RuleDiagnostic::PcDisplacementTooLong, "1B2"},
+        {"18", "110011", "3010", RuleDiagnostic::None, "1B3010"},
+        {"18", "110011", "C304", RuleDiagnostic::BeyondMemory, ""},
+        // PcIndexed.
+        {"18", "111010", "308F", RuleDiagnostic::BelowPcIndex, ""},
+        {"18", "111010", "3090", RuleDiagnostic::None, "1BA000"},
+        {"18", "111010", "408F", RuleDiagnostic::None, "1BAFFF"},
+        {"18", "111010", "4090", RuleDiagnostic::PcIndexDisplacementTooLong, "1BA"},
+        // DirectIndexed3.
+        {"18", "001000", "10", RuleDiagnostic::None, "1880A0"},
+        {"18", "001000", "F6F", RuleDiagnostic::None, "188FFF"},
+        {"18", "001000", "F70", RuleDiagnostic::DirectIndexFieldTooLong, "188"},
+        {"18", "001000", "1000", RuleDiagnostic::Format3FieldTooLarge, ""},
+        {"0C", "001000", "10", RuleDiagnostic::None, "0C80A0"},
+        // DirectIndexed4.
+        {"18", "001001", "0", RuleDiagnostic::None, "18900090"},
+        {"18", "001001", "C303", RuleDiagnostic::None, "1890C393"},
+        {"18", "001001", "C304", RuleDiagnostic::BeyondMemory, ""},
+        {"00", "001001", "100", RuleDiagnostic::None, "00900190"},
+        // Texts far longer than any field: refused like the largest addresses.
+        {"18", "110011", std::string(40, 'F'), RuleDiagnostic::BeyondMemory, ""},
+        {"18", "110010", std::string(40, 'F'), RuleDiagnostic::PcDisplacementTooLong, "1B2"},
+        {"18", "110100", std::string(40, 'F'), RuleDiagnostic::AboveMemoryBase, ""},
+        // Normalisation leaves about half of a long run of zeros: still too long for Direct3.
+        {"18", "110000", std::string(40, '0') + "1", RuleDiagnostic::DirectFieldTooLong, ""},
+        // An opcode that is not two hexadecimal digits.
+        {"1", "110000", "10", RuleDiagnostic::NotHex, ""},
+        {"1G", "110000", "10", RuleDiagnostic::NotHex, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.opcode) + " " + c.nixbpe + " " + c.address.substr(0, 12));
+        screen.shown.clear();
+        screen.writes.clear();
+        const std::string address = model::normaliseAddress(c.address);
+        const auto r = model::evaluateAddress(c.opcode, flags(c.nixbpe), address);
+        EXPECT_EQ(r.accepted, c.shown == RuleDiagnostic::None);
+        EXPECT_EQ(r.diagnostic, c.shown);
+        if (c.shown == RuleDiagnostic::None) {
+            EXPECT_TRUE(screen.shown.empty());
+        } else {
+            ASSERT_EQ(screen.shown.size(), 1U);
+            EXPECT_EQ(screen.shown[0], c.shown);
+        }
+        EXPECT_EQ(screen.objectCode(), c.written);
+        for (const auto& w : screen.writes) {
+            EXPECT_EQ(w.row, 19);
+        }
+        EXPECT_EQ(screen.hexWindows, 0);
+    }
+}
+
+TEST(RulesWithoutScreen, DecideButShowNothing) {
+    model::resetState();
+    EXPECT_EQ(model::evaluateAddress("18", flags("110010"), "2FFF").diagnostic,
+              RuleDiagnostic::BelowPc);
+    EXPECT_TRUE(model::evaluateAddress("18", flags("110010"), "3010").accepted);
+    EXPECT_FALSE(model::checkIndexing('0', '1', '1').accepted);
+}
+
+} // namespace

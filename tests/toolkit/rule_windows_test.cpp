@@ -1,0 +1,340 @@
+#include "toolkit/rule_windows.hpp"
+#include "toolkit/screen.hpp"
+#include "toolkit/sound.hpp"
+#include "toolkit/window.hpp"
+
+#include "model/convert.hpp"
+#include "model/rules.hpp"
+#include "platform/cp437.hpp"
+#include "support/machine_fixture.hpp"
+
+#include <string>
+#include <vector>
+
+using model::RuleDiagnostic;
+using model::Variant;
+using platform::KeyScript;
+using platform::operator""_cp;
+using testsupport::attrAt;
+using testsupport::colourIs;
+using testsupport::MachineTest;
+using testsupport::sameScreen;
+using testsupport::textAt;
+using testsupport::textIs;
+
+namespace {
+
+constexpr int SweepSteps = 3081;
+constexpr std::string_view PressEnter = "PULSE  <ENTER>  PARA  CONTINUAR";
+constexpr std::string_view HelpClosing = "[F1] = Ayuda  [Enter] = Continuar";
+
+class RuleWindows : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        toolkit::resetState();
+        toolkit::resetSoundState();
+        model::resetState();
+        toolkit::installRuleWindows();
+        for (int i = 0; i < platform::ScreenBytes; i += 2) {
+            m.screen()[static_cast<std::size_t>(i)] = '.';
+            m.screen()[static_cast<std::size_t>(i + 1)] = 0x07;
+        }
+        // Every different screen seen at a wait, in order.
+        m.setWaitObserver([this] {
+            if (looks.empty() || looks.back() != m.screen()) {
+                looks.push_back(m.screen());
+            }
+        });
+    }
+    void TearDown() override {
+        m.setWaitObserver(nullptr);
+        model::resetState();
+        MachineTest::TearDown();
+    }
+
+    // Frame corners of a double-line window in 15 on 1, its title and its shadow.
+    static ::testing::AssertionResult errorFrame(const platform::ScreenMemory& s, int left, int top,
+                                                 int right, int bottom) {
+        const auto at = [&](int c, int r) { return textAt(s, c, r, 1); };
+        if (at(left, top) != "\xC9" || at(right, top) != "\xBB" || at(left, bottom) != "\xC8" ||
+            at(right, bottom) != "\xBC" || at(left + 1, top) != "\xCD" ||
+            at(left, top + 1) != "\xBA" || attrAt(s, left, top) != 0x1F) {
+            return ::testing::AssertionFailure() << "frame\n" << testsupport::dumpScreen(s);
+        }
+        const int titleColumn = left + (right - left - 16) / 2 + 1;
+        if (textAt(s, titleColumn, top, 16) != "Mensaje de Error") {
+            return ::testing::AssertionFailure() << "title\n" << testsupport::dumpScreen(s);
+        }
+        if (attrAt(s, left + 2, bottom + 1) != toolkit::ShadowAttribute ||
+            attrAt(s, left - 1, bottom) != toolkit::ShadowAttribute) {
+            return ::testing::AssertionFailure() << "shadow\n" << testsupport::dumpScreen(s);
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The tone log holds exactly `sweeps` full sweeps, each followed by 25 ms of silence.
+    ::testing::AssertionResult sirenPlayed(std::size_t first, int sweeps) {
+        const auto& t = m.tones();
+        std::size_t at = first;
+        for (int s = 0; s < sweeps; ++s) {
+            const std::int64_t start = at < t.size() ? t[at].micros : 0;
+            for (int k = 0; k < SweepSteps; ++k, ++at) {
+                if (at >= t.size() || t[at].hertz != 440 + k ||
+                    t[at].micros != start + k * toolkit::SirenStepMicros) {
+                    return ::testing::AssertionFailure() << "sweep " << s << " step " << k;
+                }
+            }
+            if (at >= t.size() || t[at].hertz != 0) {
+                return ::testing::AssertionFailure() << "no silence after sweep " << s;
+            }
+            const std::int64_t next = at + 1 < t.size() ? t[at + 1].micros : m.now();
+            if (s + 1 < sweeps && next - t[at].micros != 25'000) {
+                return ::testing::AssertionFailure() << "rest after sweep " << s;
+            }
+            ++at;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    std::vector<platform::ScreenMemory> looks;
+};
+
+TEST_F(RuleWindows, EnterClosingWindow) {
+    const platform::ScreenMemory before = m.screen();
+    m.setScript(KeyScript().text("x ").esc().enter());
+    model::Flags pc{'1', '1', '0', '0', '1', '0'};
+    const auto r = model::evaluateAddress("18", pc, "2FFF");
+    EXPECT_EQ(r.diagnostic, RuleDiagnostic::BelowPc);
+
+    // Looks: the window with its lines during the siren, then the closing line with it.
+    ASSERT_EQ(looks.size(), 2U);
+    const auto& siren = looks[0];
+    EXPECT_TRUE(errorFrame(siren, 15, 10, 70, 16));
+    EXPECT_TRUE(textIs(siren, 25, 12, "La Dirección es menor al registro (PC)"_cp));
+    EXPECT_TRUE(textIs(siren, 25, 13, "El valor del registro (PC) es: 003000H"));
+    EXPECT_TRUE(colourIs(siren, 25, 13, 38, 15, 1));
+    EXPECT_TRUE(textIs(siren, 25, 15, "                               "));
+    const auto& open = looks[1];
+    EXPECT_TRUE(textIs(open, 25, 15, PressEnter));
+    EXPECT_TRUE(colourIs(open, 25, 15, 31, 15, 1));
+    EXPECT_TRUE(textIs(open, 24, 12, " La"));
+    EXPECT_TRUE(textIs(open, 16, 14, std::string(54, ' ')));
+
+    // Esc and the other keys do not close it; Enter does.
+    EXPECT_EQ(m.keysLeft(), 0U);
+    EXPECT_EQ(m.tones().size(), static_cast<std::size_t>(3 * (SweepSteps + 1)));
+    EXPECT_TRUE(sirenPlayed(0, 3));
+    EXPECT_TRUE(sameScreen(before, m.screen()));
+}
+
+TEST_F(RuleWindows, HelpClosingWithTheNoteOnRegisterB) {
+    platform::ScreenMemory expected = m.screen();
+    // The head digits are on screen before the rejection and stay there.
+    for (int k = 0; k < 3; ++k) {
+        const auto at = static_cast<std::size_t>(platform::cellOffset(47 + k, 19));
+        expected[at] = static_cast<std::uint8_t>("1B4"[k]);
+        expected[at + 1] = 0x5F;
+    }
+    m.setScript(KeyScript()
+                    .text("a")
+                    .f1()
+                    .esc() // the note stays
+                    .text("q")
+                    .enter() // the note closes
+                    .text(";")
+                    .enter()
+                    .esc()); // Esc closes the window
+    model::Flags base{'1', '1', '0', '1', '0', '0'};
+    const auto r = model::evaluateAddress("18", base, "7000");
+    EXPECT_EQ(r.diagnostic, RuleDiagnostic::BaseDisplacementTooLong);
+    EXPECT_EQ(m.keysLeft(), 0U);
+
+    // The window as it waits for its keys.
+    const platform::ScreenMemory* window = nullptr;
+    const platform::ScreenMemory* note = nullptr;
+    const platform::ScreenMemory* pressed = nullptr;
+    for (const auto& look : looks) {
+        if (window == nullptr && textAt(look, 25, 15, 33) == HelpClosing) {
+            window = &look;
+        }
+        if (note == nullptr && textAt(look, 30, 22, 11) == " E N T E R ") {
+            note = &look;
+        }
+        if (pressed == nullptr && attrAt(look, 30, 22) == 0xF1) {
+            pressed = &look;
+        }
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(errorFrame(*window, 8, 10, 71, 16));
+    EXPECT_TRUE(textIs(*window, 16, 12, "Codigo Objeto No Computable con esa Direccion"));
+    EXPECT_TRUE(textIs(*window, 10, 13, "Long. de Direccion = 4 y no forma parte del Formato 3"));
+    EXPECT_TRUE(textIs(*window, 10, 14, "Sugerencia: Intente con otra dirección <= 6999H"_cp));
+    EXPECT_TRUE(colourIs(*window, 25, 15, 33, 15, 1));
+    EXPECT_TRUE(textIs(*window, 47, 19, "1B4")); // under the window's shadow-free area
+
+    ASSERT_NE(note, nullptr);
+    const auto& n = *note;
+    EXPECT_TRUE(textIs(n, 8, 5, "\xC9\xCD"));
+    EXPECT_TRUE(textIs(n, 77, 24, "\xBC"));
+    EXPECT_TRUE(textIs(n, 41, 5, "Ayuda"));
+    EXPECT_TRUE(colourIs(n, 8, 5, 1, 15, 7));
+    EXPECT_TRUE(textIs(n, 10, 7, "El registro (B)=6000H, usando una direccion mayor a 6000H"));
+    EXPECT_TRUE(colourIs(n, 10, 7, 57, 0, 7));
+    EXPECT_TRUE(
+        textIs(n, 10, 12, "(n,i,x,b,p,e), esto generaría un Codigo Objeto con Longitud de 7"_cp));
+    EXPECT_TRUE(textIs(n, 10, 19, "válidos. Intente pues dar algun valor."_cp));
+    EXPECT_TRUE(textIs(n, 29, 21, "\xC9"));
+    EXPECT_TRUE(textIs(n, 41, 23, "\xBC"));
+    EXPECT_TRUE(colourIs(n, 30, 22, 11, 15, 1));
+    EXPECT_EQ(attrAt(n, 28, 23), toolkit::ShadowAttribute);
+    ASSERT_NE(pressed, nullptr);
+    EXPECT_TRUE(colourIs(*pressed, 30, 22, 11, 1, 15));
+
+    // Siren first, then one 450 Hz beep of 50 ms per opening of the note.
+    const auto& t = m.tones();
+    ASSERT_EQ(t.size(), static_cast<std::size_t>(3 * (SweepSteps + 1) + 4));
+    EXPECT_TRUE(sirenPlayed(0, 3));
+    for (std::size_t k = 3 * (SweepSteps + 1); k < t.size(); k += 2) {
+        EXPECT_EQ(t[k].hertz, 450);
+        EXPECT_EQ(t[k + 1].hertz, 0);
+        EXPECT_EQ(t[k + 1].micros - t[k].micros, 50'000);
+    }
+    EXPECT_TRUE(sameScreen(expected, m.screen()));
+    EXPECT_EQ(m.textAttribute(), 0x5F); // the note leaves 15 on 5 behind
+}
+
+TEST_F(RuleWindows, NoteOnRegisterBWaitsForEnterOnly) {
+    const platform::ScreenMemory before = m.screen();
+    m.setScript(KeyScript().esc().text("x").f1().enter());
+    const std::int64_t start = m.now();
+    toolkit::baseRegisterNote();
+    EXPECT_EQ(m.keysLeft(), 0U);
+    EXPECT_TRUE(sameScreen(before, m.screen()));
+    EXPECT_EQ(m.now() - start, (50 + 150 + 150 + 250) * 1000);
+    // Not gated by SoundOn.
+    toolkit::SoundOn = false;
+    m.setScript(KeyScript().enter());
+    m.clearTones();
+    toolkit::baseRegisterNote();
+    ASSERT_EQ(m.tones().size(), 2U);
+    EXPECT_EQ(m.tones()[0].hertz, 450);
+}
+
+TEST_F(RuleWindows, FourthLineOfAllFlagsSetInTheCalculatorOnly) {
+    const platform::ScreenMemory before = m.screen();
+    for (const Variant variant : {Variant::Calculator, Variant::Assembler}) {
+        looks.clear();
+        m.setScript(KeyScript().enter());
+        const auto r = model::checkFlagSet('1', '1', '1', '1', '1', true, variant);
+        EXPECT_EQ(r.diagnostic, RuleDiagnostic::AllFlagsSet);
+        ASSERT_FALSE(looks.empty());
+        const auto& w = looks.back();
+        EXPECT_TRUE(errorFrame(w, 8, 10, 70, 18));
+        EXPECT_TRUE(textIs(w, 10, 12, "         Combinación de Banderas errónea"_cp));
+        EXPECT_TRUE(textIs(w, 10, 13, "     [n i x b p]->No se activan simultáneamente"_cp));
+        EXPECT_TRUE(textIs(w, 10, 14, "Sugerencia: cambie el valor de \"p\" a cero"_cp));
+        EXPECT_TRUE(textIs(w, 10, 15,
+                           variant == Variant::Calculator
+                               ? std::string_view("            ó con [Tab] Corrija."_cp)
+                               : std::string_view("                                 ")));
+        EXPECT_TRUE(textIs(w, 25, 17, PressEnter));
+        EXPECT_TRUE(sameScreen(before, m.screen()));
+    }
+}
+
+// Every window of the catalogue: its rectangle, its first line and its closing.
+TEST_F(RuleWindows, Catalogue) {
+    struct Case {
+        RuleDiagnostic d;
+        int left, top, right, bottom;
+        int column, row;
+        std::string first;
+        int closingRow;
+        bool help;
+    };
+    const Case cases[] = {
+        {RuleDiagnostic::IndexWithImmediate, 15, 10, 65, 16, 22, 12,
+         "Con direccionamiento Inmediato:", 15, false},
+        {RuleDiagnostic::IndexWithIndirect, 15, 10, 65, 16, 22, 12,
+         "Con direccionamiento Indirecto:", 15, false},
+        {RuleDiagnostic::XbpSet, 6, 10, 72, 18, 10, 14,
+         "[x b p]->No se activan simultáneamente."_cp, 17, false},
+        {RuleDiagnostic::NotHex, 10, 10, 70, 16, 25, 12, "Formato Hexadecimal Invalido", 15, false},
+        {RuleDiagnostic::Format3FieldTooLarge, 10, 10, 70, 18, 13, 15,
+         "TA = (PC) + desp(-2048<=desp<=2047) Relativo al PC", 17, false},
+        {RuleDiagnostic::BeyondMemory, 10, 10, 65, 18, 18, 15,
+         "49923(base 10) ó C303(base hexadecimal) "_cp, 17, false},
+        {RuleDiagnostic::BelowBase, 15, 10, 70, 16, 20, 14,
+         "Sugerencia: use la dirección: 6000H hasta 6999H."_cp, 15, true},
+        {RuleDiagnostic::AboveMemoryBase, 15, 10, 70, 16, 25, 12,
+         "La Dirección es Mayor a C303H"_cp, 15, true},
+        {RuleDiagnostic::BelowBaseIndex, 10, 10, 70, 16, 16, 13,
+         "valores de (B) es: 006000H registro (X) es: 000090H", 15, false},
+        {RuleDiagnostic::BaseIndexDisplacementTooLong, 8, 10, 71, 16, 10, 14,
+         "Sugerencia: use la dirección 6090H=(B)+(X)"_cp, 15, false},
+        {RuleDiagnostic::PcDisplacementTooLong, 10, 10, 72, 16, 16, 13,
+         "Sugerencia: use la dirección de (PC)=3000H hasta 3999H"_cp, 15, false},
+        {RuleDiagnostic::BelowPcIndex, 10, 10, 70, 16, 16, 12,
+         "La Dirección es menor a la suma de: (PC)+(X)"_cp, 15, false},
+        {RuleDiagnostic::PcIndexDisplacementTooLong, 8, 10, 71, 16, 10, 14,
+         "Sugerencia: use la Dirección 3090H"_cp, 15, false},
+        {RuleDiagnostic::DirectIndexFieldTooLong, 8, 10, 71, 16, 10, 14,
+         "Sugerencia: use la Dirección FFH ó más"_cp, 15, false},
+        {RuleDiagnostic::DirectFieldTooLong, 8, 10, 71, 16, 10, 13,
+         "Longitud de Direccion generada=4 y no forma parte del codigo", 15, false},
+    };
+    const platform::ScreenMemory before = m.screen();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.d));
+        looks.clear();
+        m.setScript(c.help ? KeyScript().esc() : KeyScript().esc().enter());
+        model::ruleScreen()->showDiagnostic(c.d, Variant::Calculator);
+        EXPECT_EQ(m.keysLeft(), 0U);
+        ASSERT_FALSE(looks.empty());
+        const auto& w = looks.back();
+        EXPECT_TRUE(errorFrame(w, c.left, c.top, c.right, c.bottom));
+        EXPECT_TRUE(textIs(w, c.column, c.row, c.first));
+        EXPECT_TRUE(colourIs(w, c.column, c.row, static_cast<int>(c.first.size()), 15, 1));
+        EXPECT_TRUE(textIs(w, 25, c.closingRow, c.help ? HelpClosing : PressEnter));
+        EXPECT_TRUE(sameScreen(before, m.screen()));
+    }
+}
+
+TEST_F(RuleWindows, AssemblerPrefixChoosesTheHeading) {
+    m.setScript(KeyScript().enter().enter());
+    EXPECT_EQ(model::checkIndexing('0', '0', '1', Variant::Assembler, "#10").diagnostic,
+              RuleDiagnostic::IndexWithImmediate);
+    EXPECT_TRUE(textIs(looks.back(), 22, 12, "Con direccionamiento Inmediato:"));
+    EXPECT_EQ(model::checkIndexing('0', '0', '1', Variant::Assembler, "@10").diagnostic,
+              RuleDiagnostic::IndexWithIndirect);
+    EXPECT_TRUE(textIs(looks.back(), 22, 12, "Con direccionamiento Indirecto:"));
+    EXPECT_TRUE(textIs(looks.back(), 22, 13, "No se puede usar Indizacion(X=1)"));
+}
+
+TEST_F(RuleWindows, ConversionWindowAndResultWrites) {
+    const platform::ScreenMemory before = m.screen();
+    m.setScript(KeyScript().esc().enter());
+    std::string result = "keep";
+    bool ok = true;
+    model::hexToDec("0fff", result, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(result, "keep");
+    EXPECT_EQ(m.keysLeft(), 0U);
+    ASSERT_FALSE(looks.empty());
+    EXPECT_TRUE(errorFrame(looks.back(), 10, 10, 70, 16));
+    EXPECT_TRUE(textIs(looks.back(), 25, 12, "Formato Hexadecimal Invalido"));
+    EXPECT_TRUE(textIs(looks.back(), 25, 15, PressEnter));
+    EXPECT_TRUE(colourIs(looks.back(), 25, 15, 31, 15, 1));
+    EXPECT_TRUE(sirenPlayed(0, 3));
+    EXPECT_TRUE(sameScreen(before, m.screen()));
+    EXPECT_EQ(m.textAttribute(), 0x0F); // 15 on 0 after the window
+
+    model::Flags pc{'1', '1', '0', '0', '1', '0'};
+    EXPECT_TRUE(model::evaluateAddress("18", pc, "3010").accepted);
+    EXPECT_TRUE(textIs(screen(), 47, 19, "1B2010"));
+    EXPECT_TRUE(colourIs(screen(), 47, 19, 6, 15, 5));
+    EXPECT_TRUE(textIs(screen(), 53, 19, "."));
+}
+
+} // namespace
