@@ -4,6 +4,8 @@
 #include "platform/platform.hpp"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace runtime {
 
@@ -23,5 +25,15 @@ class ErrorBox {
     std::int32_t mouseY = 0;
     std::int32_t mouseButtons = 0;
 };
+
+// One text of the box at its place (code page 437).
+struct ErrorLine {
+    int column;
+    int row;
+    std::string text;
+};
+// The texts the box shows for a code, in drawing order; an unlisted code gets the
+// "Error Desconocido" line.
+std::vector<ErrorLine> errorLines(int code);
 
 } // namespace runtime

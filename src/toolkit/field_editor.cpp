@@ -1,0 +1,273 @@
+#include "toolkit/field_editor.hpp"
+
+#include "toolkit/screen.hpp"
+#include "toolkit/window.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace toolkit {
+
+namespace {
+
+constexpr std::uint8_t KeyBackspace = 8;
+constexpr std::uint8_t KeyTab = 9;
+constexpr std::uint8_t KeyEnter = 13;
+constexpr std::uint8_t KeyEsc = 27;
+constexpr std::uint8_t KeySemicolon = 59;
+
+constexpr std::uint8_t ScanF1 = 59;
+constexpr std::uint8_t ScanHome = 71;
+constexpr std::uint8_t ScanLeft = 75;
+constexpr std::uint8_t ScanRight = 77;
+constexpr std::uint8_t ScanEnd = 79;
+constexpr std::uint8_t ScanInsert = 82;
+constexpr std::uint8_t ScanDelete = 83;
+constexpr std::uint8_t ScanCtrlLeft = 115;
+constexpr std::uint8_t ScanCtrlRight = 116;
+
+// The character at a 1-based position; positions outside the text count as blanks, so the
+// word moves treat them as separators.
+unsigned char charAtPos(const std::string& text, int pos) {
+    if (pos < 1 || static_cast<std::size_t>(pos) > text.size()) {
+        return ' ';
+    }
+    return static_cast<unsigned char>(text[static_cast<std::size_t>(pos - 1)]);
+}
+
+bool wordAt(const std::string& text, int pos) {
+    return isWordChar(charAtPos(text, pos));
+}
+
+void trimTrailingBlanks(std::string& text) {
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+}
+
+// What the two variants differ in.
+struct Variant {
+    bool tabEnds;        // Tab ends the edit with back (calculator); else it is a character
+    bool helpAfterEnter; // help stays true after Enter (assembler)
+};
+
+void runEditor(int column, int row, int fg, int bg, std::string& text, int maxLen, bool keep,
+               bool& accepted, bool& help, bool& back, Variant variant) {
+    accepted = true;
+    help = true;
+    back = true;
+    maxLen = std::clamp(maxLen, 1, 255);
+    const auto width = static_cast<std::size_t>(maxLen);
+
+    int filled = 0;
+    if (keep) {
+        trimTrailingBlanks(text);
+        filled = static_cast<int>(text.size());
+        if (text.size() < width) {
+            text.append(width - text.size(), ' ');
+        }
+    } else {
+        text.assign(width, ' ');
+    }
+    writeAt(column, row, fg, bg, text);
+    int pos = 1;
+    bool insert = true;
+    setCursorShape('P');
+
+    const auto redraw = [&] { writeAt(column, row, fg, bg, text); };
+    // Removes the character at pos and closes the gap with a blank at the end.
+    const auto removeAt = [&](int at) {
+        text.erase(static_cast<std::size_t>(at - 1), 1);
+        text.push_back(' ');
+        redraw();
+    };
+
+    for (;;) {
+        moveCursor(column + pos - 1, row);
+        const std::uint8_t key = readKey();
+        if (key == 0) {
+            switch (readKey()) {
+            case ScanInsert:
+                insert = !insert;
+                setCursorShape(insert ? 'P' : 'G');
+                break;
+            case ScanDelete:
+                if (filled >= pos) {
+                    removeAt(pos);
+                    --filled;
+                }
+                break;
+            case ScanHome:
+                pos = 1;
+                break;
+            case ScanEnd:
+                pos = filled + 1;
+                break;
+            case ScanLeft:
+                if (pos > 1) {
+                    --pos;
+                }
+                break;
+            case ScanRight:
+                if (pos < maxLen && pos <= filled) {
+                    ++pos;
+                }
+                break;
+            case ScanCtrlRight:
+                wordRight(text, pos, filled);
+                break;
+            case ScanCtrlLeft:
+                wordLeft(text, pos);
+                break;
+            case ScanF1:
+                text.clear();
+                accepted = false;
+                help = true;
+                back = false;
+                return;
+            default:
+                break;
+            }
+            continue;
+        }
+
+        if (key == KeyBackspace) {
+            if (pos > 1) {
+                --pos;
+                removeAt(pos);
+                --filled;
+            }
+            continue;
+        }
+        if (key == KeyEsc) {
+            text.clear();
+            accepted = false;
+            help = false;
+            back = false;
+            setCursorShape('P');
+            return;
+        }
+        if (key == KeySemicolon) {
+            text.clear();
+            accepted = false;
+            help = true;
+            back = false;
+            return;
+        }
+        if (key == KeyTab && variant.tabEnds) {
+            text.clear();
+            accepted = false;
+            help = false;
+            back = true;
+            return;
+        }
+        if (key == KeyEnter) {
+            trimTrailingBlanks(text);
+            accepted = true;
+            if (!variant.helpAfterEnter) {
+                help = false;
+            }
+            back = false;
+            return;
+        }
+        if (pos > maxLen) {
+            continue;
+        }
+        const char c = static_cast<char>(key);
+        if (insert) {
+            text.erase(width - 1, 1);
+            text.insert(static_cast<std::size_t>(pos - 1), 1, c);
+            redraw();
+            ++pos;
+            if (filled < maxLen) {
+                ++filled;
+            }
+        } else {
+            text[static_cast<std::size_t>(pos - 1)] = c;
+            redraw();
+            if (pos > filled) {
+                ++filled;
+            }
+            ++pos;
+        }
+    }
+}
+
+} // namespace
+
+bool isWordChar(unsigned char c) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+        return true;
+    }
+    switch (c) {
+    case 0x82: // é
+    case 0x90: // É
+    case 0xA0: // á
+    case 0xA1: // í
+    case 0xA2: // ó
+    case 0xA3: // ú
+    case 0xA4: // ñ
+    case 0xA5: // Ñ
+    case 0xB5: // Á, Í, Ó and Ú of code page 850
+    case 0xD6:
+    case 0xE0:
+    case 0xE9:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void wordRight(const std::string& text, int& pos, int filled) {
+    if (pos > filled) {
+        return;
+    }
+    int at = pos;
+    while (at <= filled && wordAt(text, at)) {
+        ++at;
+    }
+    if (at > filled) {
+        return;
+    }
+    while (at <= filled && !wordAt(text, at)) {
+        ++at;
+    }
+    if (at <= filled) {
+        pos = at;
+    }
+}
+
+void wordLeft(const std::string& text, int& pos) {
+    int at = pos;
+    while (at >= 1 && wordAt(text, at)) {
+        --at;
+    }
+    if (at < 1) {
+        return;
+    }
+    while (at >= 1 && !wordAt(text, at)) {
+        --at;
+    }
+    if (at < 1) {
+        return;
+    }
+    while (at >= 1 && wordAt(text, at)) {
+        --at;
+    }
+    pos = at + 1;
+}
+
+void editField(int column, int row, int fg, int bg, std::string& text, int maxLen, bool keep,
+               bool& accepted, bool& help, bool& back) {
+    runEditor(column, row, fg, bg, text, maxLen, keep, accepted, help, back,
+              Variant{.tabEnds = true, .helpAfterEnter = false});
+}
+
+void editField(int column, int row, int fg, int bg, std::string& text, int maxLen, bool keep,
+               bool& accepted, bool& help) {
+    bool back = false;
+    runEditor(column, row, fg, bg, text, maxLen, keep, accepted, help, back,
+              Variant{.tabEnds = false, .helpAfterEnter = true});
+}
+
+} // namespace toolkit
