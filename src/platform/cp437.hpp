@@ -78,7 +78,7 @@ template <std::size_t N> struct Utf8Source {
 
 // Decodes UTF-8 and maps each code point; a character outside code page 437 or malformed
 // UTF-8 makes the evaluation non-constant, which fails the build.
-template <std::size_t N> consteval std::size_t convertedLength(const char (&s)[N]) {
+template <std::size_t N> constexpr std::size_t convertedLength(const char (&s)[N]) {
     std::size_t count = 0;
     for (std::size_t i = 0; i + 1 < N;) {
         const auto lead = static_cast<unsigned char>(s[i]);
@@ -89,7 +89,7 @@ template <std::size_t N> consteval std::size_t convertedLength(const char (&s)[N
     return count;
 }
 
-template <std::size_t N> consteval char32_t decodeAt(const char (&s)[N], std::size_t& i) {
+template <std::size_t N> constexpr char32_t decodeAt(const char (&s)[N], std::size_t& i) {
     const auto lead = static_cast<unsigned char>(s[i]);
     if (lead < 0x80) {
         ++i;

@@ -51,6 +51,7 @@ int runProgram(stress::Program program, std::uint64_t first, long count, int wor
     const auto start = std::chrono::steady_clock::now();
     std::vector<int> pipes;
     std::vector<pid_t> children;
+    std::fflush(stdout); // nothing buffered may be written twice by the children
     for (int w = 0; w < workers; ++w) {
         int fds[2];
         if (pipe(fds) != 0) {
