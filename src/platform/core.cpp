@@ -26,6 +26,12 @@ MachineCore::MachineCore() {
     tickHandler_ = [this] { ++ticksRun_; };
 }
 
+MachineCore::~MachineCore() {
+    for (ScreenImage* image : imageStack_) {
+        delete image;
+    }
+}
+
 void MachineCore::setCursorType(int start, int end) {
     cursorStart_ = start & 0xFF;
     cursorEnd_ = end & 0xFF;

@@ -34,6 +34,10 @@ inline constexpr double TickMicros = 1'000'000.0 / 18.2065;
 class MachineCore : public Platform {
   public:
     MachineCore();
+    // Frees the images a run left allocated (a test may end a run that leaked some).
+    ~MachineCore() override;
+    MachineCore(const MachineCore&) = delete;
+    MachineCore& operator=(const MachineCore&) = delete;
 
     ScreenMemory& screen() override { return screen_; }
     int videoMode() override { return videoMode_; }

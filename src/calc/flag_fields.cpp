@@ -1,0 +1,174 @@
+// The six flag fields n i x b p e: single-key entry, the modify question of a field that is
+// revisited, and the checks that fire as each flag is accepted.
+#include "calc/calculation.hpp"
+
+#include "help/help.hpp"
+#include "model/rules.hpp"
+#include "platform/cp437.hpp"
+#include "toolkit/screen.hpp"
+#include "toolkit/window.hpp"
+
+namespace sxcalc {
+
+using platform::operator""_cp;
+
+namespace {
+
+constexpr std::array<std::string_view, FlagFieldCount> FlagQuestion = {
+    "Desea modificar la Bandera \"n\" -> ", "Desea modificar la Bandera \"i\" -> ",
+    "Desea modificar la Bandera \"x\" -> ", "Desea modificar la Bandera \"b\" -> ",
+    "Desea modificar la Bandera \"p\" -> ", "Desea modificar la Bandera \"e\" -> ",
+};
+
+std::size_t at(int field) {
+    return static_cast<std::size_t>(field);
+}
+
+void writeFlagCell(int field, char value) {
+    toolkit::writeAt(FlagColumn[at(field)], FieldRow, FieldFg, FieldBg, std::string(1, value));
+}
+
+void blankFlagCell(int field) {
+    writeFlagCell(field, ' ');
+}
+
+bool isBit(char c) {
+    return c == '0' || c == '1';
+}
+
+// Reads keys into the flag until one ends the read: 0, 1, Enter, Tab, Esc or F1/';'.
+char readFlag(int field) {
+    auto& s = calculation();
+    toolkit::setCursorShape('P');
+    toolkit::moveCursor(FlagColumn[at(field)], FieldRow);
+    for (;;) {
+        const auto key = static_cast<char>(toolkit::upperKey(toolkit::readKey()));
+        s.flag[at(field)] = key;
+        if (isBit(key) || key == KeyEnter || key == KeyTab || key == KeyEsc || key == KeyHelp) {
+            return key;
+        }
+    }
+}
+
+Next previousOf(int field) {
+    return field == FieldN ? Next{Step::Opcode} : Next{Step::Flag, field - 1};
+}
+
+// The field's value is settled: its row of actions and checks.
+Next acceptFlag(int field) {
+    auto& s = calculation();
+    auto& f = s.flag;
+    switch (field) {
+    case FieldN:
+        writeFlagCell(FieldN, f[FieldN]);
+        s.backStep = false;
+        return {Step::Flag, FieldI};
+    case FieldI:
+        s.secondPattern = model::secondDigitBits(s.opcode, f[FieldN], f[FieldI]);
+        writeFlagCell(FieldI, f[FieldI]);
+        toolkit::writeAt(15, 18, FieldFg, FieldBg, s.secondPattern);
+        s.backStep = false;
+        return {Step::Flag, FieldX};
+    case FieldX:
+        writeFlagCell(FieldX, f[FieldX]);
+        s.backStep = false;
+        if (!model::checkIndexing(f[FieldN], f[FieldI], f[FieldX]).accepted) {
+            blankFlagCell(FieldX);
+            return {Step::Flag, FieldX};
+        }
+        return {Step::Flag, FieldB};
+    case FieldB:
+        writeFlagCell(FieldB, f[FieldB]);
+        s.backStep = false;
+        return {Step::Flag, FieldP};
+    case FieldP: {
+        // All five flags set is refused before p is shown; x b p together after it is.
+        bool accepted =
+            model::checkFlagSet(f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], false)
+                .accepted;
+        if (accepted) {
+            writeFlagCell(FieldP, f[FieldP]);
+            accepted =
+                model::checkFlagSet(f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], true)
+                    .accepted;
+            if (!accepted) {
+                blankFlagCell(FieldP);
+            }
+        }
+        if (!accepted) {
+            toolkit::setColours(FieldFg, FieldBg);
+            return {Step::Flag, FieldP};
+        }
+        s.backStep = false;
+        return {Step::Flag, FieldE};
+    }
+    default:
+        writeFlagCell(FieldE, f[FieldE]);
+        s.backStep = false;
+        toolkit::writeAt(25, 18, FieldFg, FieldBg,
+                         std::string{f[FieldX], f[FieldB], f[FieldP], f[FieldE]});
+        return {Step::Address};
+    }
+}
+
+} // namespace
+
+char askToModify(std::string_view question, std::string_view value) {
+    platform::ScreenImage* saved = nullptr;
+    toolkit::saveScreen(saved);
+    toolkit::hideCursor();
+    std::string upper(question);
+    upper.append(value);
+    toolkit::drawLabelBox(12, 6, 14, 1, true, 0, 1, upper, " [S/N]? ");
+    char answer = 0;
+    while (answer != 'S' && answer != 'N') {
+        answer = static_cast<char>(toolkit::upperKey(toolkit::readKey()));
+    }
+    toolkit::restoreScreen(saved);
+    return answer;
+}
+
+Next enterFlag(int field) {
+    auto& s = calculation();
+    if (s.backStep) {
+        if (askToModify(FlagQuestion[at(field)], std::string_view(&s.flag[at(field)], 1)) == 'N') {
+            writeFlagCell(field, s.flag[at(field)]);
+            s.kept[at(field)] = s.flag[at(field)];
+            return previousOf(field);
+        }
+        blankFlagCell(field);
+    }
+    for (;;) {
+        const char key = readFlag(field);
+        if (isBit(key)) {
+            // While b is being corrected its key is taken without the flash.
+            if (!(field == FieldB && s.backStep)) {
+                flashEnterBox();
+            }
+            return acceptFlag(field);
+        }
+        switch (key) {
+        case KeyEnter:
+            flashEnterBox();
+            if (!s.backStep && isBit(s.kept[at(field)])) {
+                s.flag[at(field)] = s.kept[at(field)];
+                return acceptFlag(field);
+            }
+            break; // refused: the field goes on reading
+        case KeyHelp:
+            help::addressingModeHelp();
+            toolkit::setColours(FieldFg, FieldBg);
+            return {Step::Flag, field};
+        case KeyTab:
+            s.backStep = true;
+            if (field != FieldN) {
+                blankFlagCell(field - 1);
+            }
+            return previousOf(field);
+        default: // Esc
+            leaveOnEsc();
+        }
+    }
+}
+
+} // namespace sxcalc
