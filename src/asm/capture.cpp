@@ -1,0 +1,302 @@
+#include "asm/capture.hpp"
+
+#include "asm/messages.hpp"
+#include "help/help.hpp"
+#include "model/tables.hpp"
+#include "platform/cp437.hpp"
+#include "platform/platform.hpp"
+#include "toolkit/field_editor.hpp"
+#include "toolkit/screen.hpp"
+#include "toolkit/sound.hpp"
+#include "toolkit/window.hpp"
+
+#include <string_view>
+
+namespace sxasm {
+
+using platform::operator""_cp;
+
+namespace {
+
+constexpr auto Shade = "▓▓▓▓"_cp;
+constexpr int WordWidth = 15;
+constexpr int MnemonicToneLength = 250;
+constexpr int OperandToneLength = 450;
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+bool isRegisterLetter(char c) {
+    return c != '\0' && std::string_view("AXLBSTF").find(c) != std::string_view::npos;
+}
+
+bool isShift(std::string_view mnemonic) {
+    return mnemonic == "SHIFTL" || mnemonic == "SHIFTR";
+}
+
+// The window for an SVC number or a shift count that is no hexadecimal digit.
+void showCountError() {
+    showErrorWindow(17, 11, 68, 18,
+                    {{22, 13, "El valor de \"n\" tiene que ser entre [0..F]"},
+                     {22, 14, "\"n\"=Valor entero hexadecimal."},
+                     {22, 15, "y no es tomado como valor de registro"}},
+                    {25, 17, PressEnterToContinue});
+}
+
+void setModeFlags(LineFlags& flags, char n, char i, char x) {
+    flags.n = n;
+    flags.i = i;
+    flags.x = x;
+    flags.b = '0';
+    flags.p = '0';
+    flags.e = '0';
+}
+
+// A leading "+" asks for format 4: it becomes e = 1 and leaves the mnemonic.
+void format4Step(std::string& mnemonic, LineFlags& flags, bool& flagsProduced) {
+    if (!mnemonic.empty() && mnemonic.front() == '+') {
+        flags.e = '1';
+        mnemonic.erase(0, 1);
+    } else {
+        flags.e = '0';
+    }
+    flagsProduced = true;
+}
+
+// «hhh,X»: the suffix goes, x = 1; a prefix in front stays for the main loop to report.
+void indexedRule(std::string& mnemonic, std::string& operand, LineFlags& flags,
+                 bool& flagsProduced) {
+    operand.erase(operand.size() - 2);
+    setModeFlags(flags, '0', '0', '1');
+    format4Step(mnemonic, flags, flagsProduced);
+}
+
+// «hhh», «#hhh», «@hhh»; anything else becomes the shade marker and the flags stay.
+void addressAnalysis(std::string& mnemonic, std::string& operand, LineFlags& flags,
+                     bool& flagsProduced) {
+    const bool prefixed = !operand.empty() && (operand.front() == '#' || operand.front() == '@');
+    const std::size_t first = (prefixed && operand.size() > 1) ? 1 : 0;
+    for (std::size_t k = first; k < operand.size(); ++k) {
+        if (!isHexDigit(operand[k])) {
+            operand = Shade;
+            return;
+        }
+    }
+    if (prefixed && operand.front() == '#') {
+        operand.erase(0, 1);
+        setModeFlags(flags, '0', '1', '0');
+    } else if (prefixed) {
+        operand.erase(0, 1);
+        setModeFlags(flags, '1', '0', '0');
+    } else {
+        setModeFlags(flags, '0', '0', '0');
+    }
+    format4Step(mnemonic, flags, flagsProduced);
+}
+
+void svcRule(std::string& operand) {
+    if (operand.size() == 1 && isHexDigit(operand.front())) {
+        return;
+    }
+    showCountError();
+    operand = ",";
+}
+
+// CLEAR, TIXR: one register, named by the last character.
+void oneRegisterRule(std::string& operand) {
+    const char last = operand.empty() ? '\0' : operand.back();
+    if (!isRegisterLetter(last)) {
+        operand = ",";
+        return;
+    }
+    const char digit = model::registerDigit(std::string_view(&last, 1));
+    if (operand.size() == 1) {
+        operand = {digit, '0'};
+    } else {
+        operand.push_back(digit);
+    }
+}
+
+// Two registers, or for the shifts a register and a count, around the first comma.
+void registerPairRule(const std::string& mnemonic, std::string& operand) {
+    const std::string r1 = operand.substr(0, 2);
+    const std::string r2 = operand.substr(operand.find(',') + 1, 2);
+    char d1 = '\0';
+    if (r1 == "PC" || r1 == "SW") {
+        d1 = model::registerDigit(r1);
+    } else if (r1.size() == 2 && r1[1] == ',' && isRegisterLetter(r1[0])) {
+        d1 = model::registerDigit(std::string_view(r1.data(), 1));
+    }
+    if (d1 == '\0') {
+        operand = ",";
+        return;
+    }
+    if (isShift(mnemonic)) {
+        // The count as typed: none, or hexadecimal digits (A, B and F are digits here).
+        for (char c : r2) {
+            if (!isHexDigit(c)) {
+                showCountError();
+                operand = ",";
+                return;
+            }
+        }
+        operand = std::string(1, d1) + r2;
+        return;
+    }
+    const char d2 = (r2 == "PC" || r2 == "SW" || (r2.size() == 1 && isRegisterLetter(r2[0])))
+                        ? model::registerDigit(r2)
+                        : '\0';
+    if (d2 == '\0') {
+        operand = ",";
+        return;
+    }
+    operand = {d1, d2};
+}
+
+bool endsIndexed(std::string_view operand) {
+    return operand.size() >= 2 && operand.substr(operand.size() - 2) == ",X";
+}
+
+// A comma that is not followed by "X" (a final comma included).
+bool hasStrayComma(std::string_view operand) {
+    for (std::size_t k = 0; k < operand.size(); ++k) {
+        if (operand[k] == ',' && (k + 1 == operand.size() || operand[k + 1] != 'X')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void dropLeadingBlanks(std::string& text) {
+    text.erase(0, text.find_first_not_of(' '));
+}
+
+// Moves the first word of line (up to the first blank) into the front of a 15-blank text.
+std::string takeWord(std::string& line) {
+    const std::size_t end = std::min(line.find(' '), line.size());
+    std::string word(static_cast<std::size_t>(WordWidth), ' ');
+    word.replace(0, end, line, 0, end);
+    line.erase(0, end);
+    return word;
+}
+
+} // namespace
+
+void analyseOperand(std::string& mnemonic, std::string& operand, LineFlags& flags,
+                    bool& flagsProduced) {
+    if (model::isFormat1Mnemonic(mnemonic)) {
+        addressAnalysis(mnemonic, operand, flags, flagsProduced);
+        return;
+    }
+    if (model::isFormat2Mnemonic(mnemonic)) {
+        const bool comma = operand.find(',') != std::string::npos;
+        if (mnemonic == "SVC") {
+            svcRule(operand);
+        } else if (mnemonic == "CLEAR" || mnemonic == "TIXR") {
+            if (comma) {
+                operand = ",,";
+            } else {
+                oneRegisterRule(operand);
+            }
+        } else if (comma) {
+            registerPairRule(mnemonic, operand);
+        } else {
+            operand = ",";
+        }
+        return;
+    }
+    if (model::isFormat34Mnemonic(mnemonic)) {
+        if (hasStrayComma(operand) || model::isFormat34Mnemonic(operand)) {
+            operand = Shade;
+            return;
+        }
+    }
+    // Formats 3/4 and mnemonics found in no table (a leading "+" included).
+    if (endsIndexed(operand)) {
+        indexedRule(mnemonic, operand, flags, flagsProduced);
+    } else {
+        addressAnalysis(mnemonic, operand, flags, flagsProduced);
+    }
+}
+
+void runAutomaton(std::string& text, int toneLength, bool soundChoice) {
+    auto& machine = platform::machine();
+    toolkit::ScreenImage* saved = nullptr;
+    toolkit::saveScreen(saved);
+    toolkit::writeAt(12, 14, 15, 1, " Automata en Operación:   "_cp);
+    if (!soundChoice) {
+        toolkit::pause(machine.random(500));
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+        if (soundChoice) {
+            const int hertz = machine.random(1000);
+            const int milliseconds = machine.random(toneLength);
+            toolkit::beep(hertz, milliseconds);
+        }
+        toolkit::writeAt(41, 13, 15, 0, text + " ");
+        const int percent = (static_cast<int>(text.size()) + 1) * 100 / WordWidth;
+        toolkit::writeAt(37, 14, 15, 1, "Un Momento: " + std::to_string(percent) + "%   ");
+        if (!soundChoice) {
+            toolkit::pause(machine.random(500));
+        }
+    }
+    toolkit::writeAt(37, 14, 15, 1, "Un Momento:   %   ");
+    toolkit::writeAt(37, 14, 15, 1, "Un Momento: 0%   ");
+    if (!soundChoice) {
+        toolkit::pause(500);
+    }
+    toolkit::restoreScreen(saved);
+}
+
+void captureLine(std::string& line, LineFlags& flags, CapturedLine& captured, bool soundChoice) {
+    captured.mnemonic.assign(static_cast<std::size_t>(WordWidth), ' ');
+    captured.operand.assign(static_cast<std::size_t>(WordWidth), ' ');
+    captured.flagsProduced = false;
+
+    toolkit::drawWindow(5, 9, 78, 19, 15, 1, true, 0, 0xB2, 2, " Módulo de Captura "_cp);
+    const std::string label =
+        std::string("Introduce la Linea a Ensamblar:"_cp) + std::string(15, ' ');
+    toolkit::drawLabelBox(10, 13, 0, 7, true, 0, 2, label, "");
+    toolkit::drawBoxedText(4, 22, 15, 4, "[Esc] = Salir", true);
+
+    for (;;) {
+        bool accepted = false;
+        bool help = false;
+        toolkit::editField(41, 13, 15, 1, line, WordWidth, false, accepted, help);
+        line = toolkit::upperCaseText(line);
+        if (!line.empty()) {
+            break;
+        }
+        if (accepted) {
+            continue; // Enter on an empty field
+        }
+        if (help) {
+            help::instructionSetHelp();
+            continue;
+        }
+        captured.exitRequested = true;
+        return;
+    }
+
+    line.insert(0, " ");
+    captured.exitRequested = false;
+    dropLeadingBlanks(line);
+    captured.mnemonic = takeWord(line);
+    runAutomaton(captured.mnemonic, MnemonicToneLength, soundChoice);
+
+    dropLeadingBlanks(line);
+    if (line.empty()) {
+        captured.operand.clear();
+        return;
+    }
+    captured.operand = takeWord(line);
+    runAutomaton(captured.operand, OperandToneLength, soundChoice);
+    if (captured.operand == "00") {
+        captured.operand = "0";
+    }
+    analyseOperand(captured.mnemonic, captured.operand, flags, captured.flagsProduced);
+}
+
+} // namespace sxasm

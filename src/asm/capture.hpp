@@ -1,0 +1,44 @@
+// Line capture: the capture window, the split of the line into mnemonic and operand with the
+// "Automata en Operación" animation, and the analysis of the operand by mnemonic class.
+#pragma once
+
+#include <string>
+
+namespace sxasm {
+
+// The flag characters n i x b p e. They start as code 0 and keep the values of the last
+// line whose operand went through the address analysis.
+struct LineFlags {
+    char n = '\0';
+    char i = '\0';
+    char x = '\0';
+    char b = '\0';
+    char p = '\0';
+    char e = '\0';
+};
+
+// What a capture hands to the main loop.
+struct CapturedLine {
+    std::string mnemonic;
+    // The normalised operand, or one of the markers "," ",," and "▓▓▓▓", or empty.
+    std::string operand;
+    // The address analysis of this line wrote the flags (they are this line's own).
+    bool flagsProduced = false;
+    // Esc on an empty editor.
+    bool exitRequested = false;
+};
+
+// Opens the capture window, reads one line (F1 or ';' on it open the instruction-set pages),
+// splits and analyses it. The caller saves and restores the screen around the call.
+void captureLine(std::string& line, LineFlags& flags, CapturedLine& captured, bool soundChoice);
+
+// Steps after the split: the dispatch on the class of the mnemonic and the operand rules.
+// mnemonic and operand are the two words without blanks, in upper case.
+void analyseOperand(std::string& mnemonic, std::string& operand, LineFlags& flags,
+                    bool& flagsProduced);
+
+// The animation on a word padded with blanks: it plays while the trailing blanks are
+// consumed and leaves the word alone. toneLength bounds the tones (sound on).
+void runAutomaton(std::string& text, int toneLength, bool soundChoice);
+
+} // namespace sxasm
