@@ -11,6 +11,7 @@
 #include "runtime/clock.hpp"
 #include "runtime/startup.hpp"
 #include "toolkit/field_editor.hpp"
+#include "toolkit/message_window.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
 #include "toolkit/window.hpp"
@@ -61,15 +62,8 @@ void drawMainScreen() {
 // The opcode's own windows: a double frame in 15 on 1, the siren, Enter to continue.
 void opcodeWindow(int left, int right, std::string_view title, int messageColumn,
                   std::string_view message) {
-    toolkit::hideCursor();
-    platform::ScreenImage* saved = nullptr;
-    toolkit::saveScreen(saved);
-    toolkit::drawWindow(left, 11, right, 16, 15, 1, true, 0, ' ', 2, title);
-    toolkit::writeAt(messageColumn, 13, 15, 1, message);
-    toolkit::siren(3);
-    toolkit::writeAt(25, 15, 15, 1, "PULSE  <ENTER>  PARA  CONTINUAR"_cp);
-    toolkit::waitForEnter();
-    toolkit::restoreScreen(saved);
+    toolkit::showErrorWindow(left, 11, right, 16, {{messageColumn, 13, message}},
+                             {25, 15, toolkit::PressEnterToContinue}, title);
 }
 
 void showNotHex() {
