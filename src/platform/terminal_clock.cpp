@@ -1,0 +1,34 @@
+#include "platform/terminal_clock.hpp"
+
+#include <cerrno>
+#include <ctime>
+
+namespace platform::term {
+
+std::int64_t steadyMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
+}
+
+bool sleepUntil(std::int64_t micros) {
+    if (micros < 0) {
+        micros = 0;
+    }
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(micros / 1'000'000);
+    ts.tv_nsec = static_cast<long>(micros % 1'000'000) * 1000;
+    for (;;) {
+        const int r = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+        if (r == 0) {
+            return true;
+        }
+        if (r == EINTR) {
+            return false;
+        }
+        // Anything else (an invalid moment) has nothing to wait for.
+        return true;
+    }
+}
+
+} // namespace platform::term

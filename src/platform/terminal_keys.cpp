@@ -1,0 +1,616 @@
+#include "platform/terminal_keys.hpp"
+
+#include "platform/cp437.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace platform::term {
+
+namespace {
+
+// The keys without a character that terminals send as sequences.
+enum Key : int {
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Insert,
+    Delete,
+    Up,
+    Down,
+    Left,
+    Right,
+    KeyCount
+};
+
+// DOS scan codes of each key: alone, with Shift, with Ctrl, with Alt (0: DOS has none).
+struct ScanCodes {
+    std::uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr std::array<ScanCodes, KeyCount> ScanTable = {{
+    {59, 84, 94, 104},    // F1
+    {60, 85, 95, 105},    // F2
+    {61, 86, 96, 106},    // F3
+    {62, 87, 97, 107},    // F4
+    {63, 88, 98, 108},    // F5
+    {64, 89, 99, 109},    // F6
+    {65, 90, 100, 110},   // F7
+    {66, 91, 101, 111},   // F8
+    {67, 92, 102, 112},   // F9
+    {68, 93, 103, 113},   // F10
+    {133, 135, 137, 139}, // F11
+    {134, 136, 138, 140}, // F12
+    {71, 71, 119, 151},   // Home
+    {79, 79, 117, 159},   // End
+    {73, 73, 132, 153},   // PageUp
+    {81, 81, 118, 161},   // PageDown
+    {82, 82, 146, 162},   // Insert
+    {83, 83, 147, 163},   // Delete
+    {72, 72, 141, 152},   // Up
+    {80, 80, 145, 160},   // Down
+    {75, 75, 115, 155},   // Left
+    {77, 77, 116, 157},   // Right
+}};
+
+// The key of a "CSI n ~" sequence (xterm, VT220, rxvt, tmux, the Linux console), with the
+// modifiers some of those codes imply; -1 when unknown.
+struct TildeKey {
+    int key;
+    int modifiers;
+};
+
+TildeKey tildeKey(int n) {
+    switch (n) {
+    case 1:
+    case 7:
+        return {Home, 0};
+    case 2:
+        return {Insert, 0};
+    case 3:
+        return {Delete, 0};
+    case 4:
+    case 8:
+        return {End, 0};
+    case 5:
+        return {PageUp, 0};
+    case 6:
+        return {PageDown, 0};
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        return {F1 + (n - 11), 0};
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        return {F6 + (n - 17), 0};
+    case 23:
+        return {F11, 0};
+    case 24:
+        return {F12, 0};
+    // The Linux console and rxvt send Shift+F3 to Shift+F10 as these.
+    case 25:
+    case 26:
+        return {F3 + (n - 25), mods::Shift};
+    case 28:
+    case 29:
+        return {F5 + (n - 28), mods::Shift};
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+        return {F7 + (n - 31), mods::Shift};
+    default:
+        return {-1, 0};
+    }
+}
+
+// DOS Alt+key scan codes of the characters that have one (Alt+letter, Alt+digit, Alt+-,
+// Alt+=); 0 for the others.
+std::uint8_t altScan(std::uint8_t c) {
+    static constexpr std::uint8_t Letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                 36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                 31, 20, 22, 47, 17, 45, 21, 44};
+    if (c >= 'a' && c <= 'z') {
+        return Letters[c - 'a'];
+    }
+    if (c >= 'A' && c <= 'Z') {
+        return Letters[c - 'A'];
+    }
+    if (c >= '1' && c <= '9') {
+        return static_cast<std::uint8_t>(120 + (c - '1'));
+    }
+    switch (c) {
+    case '0':
+        return 129;
+    case '-':
+        return 130;
+    case '=':
+        return 131;
+    default:
+        return 0;
+    }
+}
+
+// Modifier bits of an xterm parameter (1 + bits; Meta counts as Alt); -1 when absent.
+int modifierBits(long parameter) {
+    if (parameter < 2) {
+        return parameter < 0 ? -1 : 0;
+    }
+    const long bits = parameter - 1;
+    int out = static_cast<int>(bits & (mods::Shift | mods::Alt | mods::Ctrl));
+    if ((bits & 8) != 0) {
+        out |= mods::Alt;
+    }
+    return out;
+}
+
+// Numeric parameters of a CSI ("1;5" gives 1, 5; a missing one is -1).
+std::vector<long> parseParameters(std::string_view text) {
+    std::vector<long> out;
+    long value = -1;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            value = (value < 0 ? 0 : value) * 10 + (c - '0');
+            value = std::min(value, 100'000L);
+        } else if (c == ';' || c == ':') {
+            out.push_back(value);
+            value = -1;
+        }
+    }
+    out.push_back(value);
+    return out;
+}
+
+long parameterAt(const std::vector<long>& p, std::size_t i) {
+    return i < p.size() ? p[i] : -1;
+}
+
+// Control bytes as the DOS keyboard gives them.
+void control(std::uint8_t b, std::vector<InputEvent>& out) {
+    switch (b) {
+    case '\r':
+    case '\n':
+        out.push_back(InputEvent::key(13));
+        return;
+    case 0x7F:
+    case 0x08:
+        out.push_back(InputEvent::key(8));
+        return;
+    case 0x00:
+        // Ctrl+@ (Ctrl+Space): DOS gives 0 and 3; a lone 0 would swallow the next key.
+        out.push_back(InputEvent::scan(3));
+        return;
+    default:
+        out.push_back(InputEvent::key(b)); // Tab 9, Ctrl+C 3, Ctrl+letters 1-26
+        return;
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> keyCodes(const std::vector<InputEvent>& events) {
+    std::vector<std::uint8_t> out;
+    for (const auto& e : events) {
+        if (e.kind != InputEvent::Kind::Key) {
+            continue;
+        }
+        if (e.extended) {
+            out.push_back(0);
+        }
+        out.push_back(e.code);
+    }
+    return out;
+}
+
+bool applyMouseReport(MouseState& state, const MouseReport& report) {
+    if (report.wheel) {
+        return false;
+    }
+    const MouseState before = state;
+    // A terminal larger than 80x25 reports cells beyond it: the pointer stays on the screen.
+    state.x = (std::clamp(report.column, 1, ScreenColumns) - 1) * 8;
+    state.y = (std::clamp(report.row, 1, ScreenRows) - 1) * 8;
+    const int bit = report.button == 0 ? 1 : report.button == 2 ? 2 : 0;
+    if (report.press) {
+        state.buttons |= bit;
+    } else if (report.button == 3) {
+        state.buttons = 0; // X10 does not say which button went up
+    } else {
+        state.buttons &= ~bit;
+    }
+    return state.x != before.x || state.y != before.y || state.buttons != before.buttons;
+}
+
+void KeyDecoder::reset() {
+    state_ = State::Ground;
+    escapes_ = 0;
+    params_.clear();
+    ss3Modifier_ = -1;
+    x10Count_ = 0;
+    utf8Need_ = 0;
+}
+
+std::int64_t KeyDecoder::deadline() const {
+    switch (state_) {
+    case State::Ground:
+        return -1;
+    case State::Escape:
+        return lastByte_ + EscTimeoutMicros;
+    default:
+        return lastByte_ + SequenceTimeoutMicros;
+    }
+}
+
+void KeyDecoder::expire(std::int64_t now, std::vector<InputEvent>& out) {
+    const std::int64_t due = deadline();
+    if (due < 0 || now < due) {
+        return;
+    }
+    if (state_ == State::Escape) {
+        for (int i = 0; i < escapes_; ++i) {
+            out.push_back(InputEvent::key(27));
+        }
+    }
+    // Any other unfinished sequence is dropped whole.
+    reset();
+}
+
+void KeyDecoder::feed(std::string_view bytes, std::int64_t now, std::vector<InputEvent>& out) {
+    for (char c : bytes) {
+        // A byte that comes after the timeout of what waits is not part of it.
+        expire(now, out);
+        lastByte_ = now;
+        byte(static_cast<std::uint8_t>(c), out);
+    }
+}
+
+void KeyDecoder::byte(std::uint8_t b, std::vector<InputEvent>& out) {
+    switch (state_) {
+    case State::Ground:
+        ground(b, out);
+        return;
+    case State::Escape:
+        escape(b, out);
+        return;
+    case State::Csi:
+        csi(b, out);
+        return;
+    case State::Ss3:
+        ss3(b, out);
+        return;
+    case State::CsiBracket:
+        // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
+        reset();
+        if (b >= 'A' && b <= 'E') {
+            namedKey(F1 + (b - 'A'), -1, out);
+        } else if (b < 0x40 || b > 0x7E) {
+            ground(b, out);
+        }
+        return;
+    case State::X10:
+        x10_[x10Count_++] = b;
+        if (x10Count_ == 3) {
+            reset();
+            const int cb = x10_[0] - 32;
+            MouseReport m;
+            m.column = x10_[1] - 32;
+            m.row = x10_[2] - 32;
+            m.wheel = (cb & 64) != 0;
+            m.motion = (cb & 32) != 0;
+            m.button = cb & 3;
+            m.press = m.button != 3;
+            if (m.column >= 1 && m.row >= 1) {
+                out.push_back(InputEvent::pointer(m));
+            }
+        }
+        return;
+    case State::Utf8:
+        if ((b & 0xC0) != 0x80) {
+            reset(); // broken character: dropped, the byte starts afresh
+            ground(b, out);
+            return;
+        }
+        utf8_ = (utf8_ << 6) | (b & 0x3F);
+        if (--utf8Need_ == 0) {
+            state_ = State::Ground;
+            const int cp = utf8_ >= 0x80 ? cp437FromUnicode(utf8_) : -1;
+            if (cp >= 0x80) {
+                out.push_back(InputEvent::key(static_cast<std::uint8_t>(cp)));
+            }
+        }
+        return;
+    case State::Skip:
+        if (b >= 0x40 && b <= 0x7E) {
+            reset();
+        } else if (b < 0x20 || b >= 0x80) {
+            reset();
+            ground(b, out);
+        }
+        return;
+    }
+}
+
+void KeyDecoder::ground(std::uint8_t b, std::vector<InputEvent>& out) {
+    if (b == 0x1B) {
+        state_ = State::Escape;
+        escapes_ = 1;
+        return;
+    }
+    if (b < 0x20 || b == 0x7F) {
+        control(b, out);
+        return;
+    }
+    if (b < 0x80) {
+        out.push_back(InputEvent::key(b));
+        return;
+    }
+    if (b >= 0xC2 && b <= 0xDF) {
+        utf8Need_ = 1;
+        utf8_ = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        utf8Need_ = 2;
+        utf8_ = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        utf8Need_ = 3;
+        utf8_ = b & 0x07;
+    } else {
+        return; // not a UTF-8 lead byte
+    }
+    state_ = State::Utf8;
+}
+
+void KeyDecoder::escape(std::uint8_t b, std::vector<InputEvent>& out) {
+    if (b == '[') {
+        state_ = State::Csi;
+        params_.clear();
+        return;
+    }
+    if (b == 'O') {
+        state_ = State::Ss3;
+        ss3Modifier_ = -1;
+        return;
+    }
+    if (b == 0x1B) {
+        // ESC ESC: an Alt prefix if a sequence follows (rxvt's Alt+arrows), else two Escs.
+        if (escapes_ == 2) {
+            out.push_back(InputEvent::key(27));
+        }
+        escapes_ = 2;
+        return;
+    }
+    const int escapes = escapes_;
+    reset();
+    if (escapes == 2) {
+        out.push_back(InputEvent::key(27));
+    }
+    if (b >= 0x20 && b < 0x7F) {
+        // Alt+character (the terminal's Meta sends ESC first).
+        if (const std::uint8_t s = altScan(b); s != 0) {
+            out.push_back(InputEvent::scan(s));
+        }
+        return;
+    }
+    out.push_back(InputEvent::key(27));
+    ground(b, out);
+}
+
+void KeyDecoder::csi(std::uint8_t b, std::vector<InputEvent>& out) {
+    if (params_.empty() && b == '[') {
+        state_ = State::CsiBracket;
+        return;
+    }
+    if (params_.empty() && b == 'M') {
+        state_ = State::X10;
+        x10Count_ = 0;
+        return;
+    }
+    if (b >= 0x20 && b <= 0x3F && b != '$') {
+        if (params_.size() >= 24) {
+            reset();
+            state_ = State::Skip;
+            return;
+        }
+        params_.push_back(static_cast<char>(b));
+        return;
+    }
+    if ((b >= 0x40 && b <= 0x7E) || b == '$') {
+        dispatchCsi(static_cast<char>(b), out);
+        return;
+    }
+    // A control or non-ASCII byte cuts the sequence short: it is dropped and the byte
+    // counts on its own.
+    reset();
+    ground(b, out);
+}
+
+void KeyDecoder::dispatchCsi(char final, std::vector<InputEvent>& out) {
+    const std::string params = params_;
+    const bool alt = escapes_ == 2;
+    reset();
+    if (!params.empty() && params[0] == '<') {
+        // SGR mouse: CSI < b ; column ; row M (press) or m (release).
+        if (final != 'M' && final != 'm') {
+            return;
+        }
+        const auto p = parseParameters(std::string_view(params).substr(1));
+        if (p.size() < 3 || p[0] < 0 || p[1] < 1 || p[2] < 1) {
+            return;
+        }
+        MouseReport m;
+        m.button = static_cast<int>(p[0] & 3);
+        m.motion = (p[0] & 32) != 0;
+        m.wheel = (p[0] & 64) != 0;
+        m.column = static_cast<int>(p[1]);
+        m.row = static_cast<int>(p[2]);
+        m.press = final == 'M';
+        if ((p[0] & 128) == 0) {
+            out.push_back(InputEvent::pointer(m));
+        }
+        return;
+    }
+    if (!params.empty() && (params[0] < '0' || params[0] > ';')) {
+        return; // private forms (CSI ? ..., CSI > ...) are no keys
+    }
+    for (char c : params) {
+        if (c < '0' || c > ';') {
+            return; // intermediate bytes: no key we know
+        }
+    }
+    const auto p = parameterAt(parseParameters(params), 0);
+    const auto second = parameterAt(parseParameters(params), 1);
+    const int extra = alt ? mods::Alt : 0;
+    auto withAlt = [extra](int m) { return m < 0 ? (extra != 0 ? extra : -1) : (m | extra); };
+
+    switch (final) {
+    case '~':
+    case '^':
+    case '$':
+    case '@': {
+        const TildeKey k = tildeKey(static_cast<int>(p));
+        if (k.key < 0) {
+            return;
+        }
+        int m = modifierBits(second);
+        // rxvt marks the modifiers with the final byte.
+        const int marked = final == '^'   ? mods::Ctrl
+                           : final == '$' ? mods::Shift
+                           : final == '@' ? mods::Ctrl | mods::Shift
+                                          : 0;
+        if (k.modifiers != 0 || marked != 0) {
+            m = (m < 0 ? 0 : m) | k.modifiers | marked;
+        }
+        namedKey(k.key, withAlt(m), out);
+        return;
+    }
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'F':
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': {
+        static constexpr std::string_view Finals = "ABCDHFPQRS";
+        static constexpr int Keys[] = {Up, Down, Right, Left, Home, End, F1, F2, F3, F4};
+        const int key = Keys[Finals.find(final)];
+        // "CSI 1;5D" carries the modifier second; old forms ("CSI 5D") carry it alone.
+        const long parameter = second >= 0 ? second : (p > 1 ? p : -1);
+        namedKey(key, withAlt(modifierBits(parameter)), out);
+        return;
+    }
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': {
+        // rxvt: Shift+arrows.
+        static constexpr int Keys[] = {Up, Down, Right, Left};
+        namedKey(Keys[final - 'a'], withAlt(mods::Shift), out);
+        return;
+    }
+    case 'Z':
+        out.push_back(InputEvent::scan(15)); // Shift+Tab
+        return;
+    default:
+        return; // keypad 5 (E, G), focus reports and the rest: no DOS key
+    }
+}
+
+void KeyDecoder::ss3(std::uint8_t b, std::vector<InputEvent>& out) {
+    if (b >= '0' && b <= '9') {
+        ss3Modifier_ = std::min((ss3Modifier_ < 0 ? 0 : ss3Modifier_) * 10 + (b - '0'), 1000);
+        return;
+    }
+    const bool alt = escapes_ == 2;
+    const int modifier = ss3Modifier_;
+    reset();
+    if (b < 0x40 || b > 0x7E) {
+        ground(b, out);
+        return;
+    }
+    int m = modifierBits(modifier);
+    if (alt) {
+        m = (m < 0 ? 0 : m) | mods::Alt;
+    }
+    switch (b) {
+    case 'A':
+        namedKey(Up, m, out);
+        return;
+    case 'B':
+        namedKey(Down, m, out);
+        return;
+    case 'C':
+        namedKey(Right, m, out);
+        return;
+    case 'D':
+        namedKey(Left, m, out);
+        return;
+    case 'H':
+        namedKey(Home, m, out);
+        return;
+    case 'F':
+        namedKey(End, m, out);
+        return;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+        namedKey(F1 + (b - 'P'), m, out);
+        return;
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': {
+        // rxvt: Ctrl+arrows.
+        static constexpr int Keys[] = {Up, Down, Right, Left};
+        namedKey(Keys[b - 'a'], (m < 0 ? 0 : m) | mods::Ctrl, out);
+        return;
+    }
+    case 'M':
+        out.push_back(InputEvent::key(13)); // keypad Enter
+        return;
+    case 'X':
+        out.push_back(InputEvent::key('='));
+        return;
+    default:
+        break;
+    }
+    // The keypad in application mode: ESC O j to ESC O y.
+    static constexpr std::string_view Keypad = "*+,-./0123456789";
+    if (b >= 'j' && b <= 'y') {
+        out.push_back(InputEvent::key(static_cast<std::uint8_t>(Keypad[b - 'j'])));
+    }
+}
+
+void KeyDecoder::namedKey(int key, int modifiers, std::vector<InputEvent>& out) {
+    const int m = modifiers < 0 ? consoleModifiers_ : modifiers;
+    const ScanCodes& s = ScanTable[static_cast<std::size_t>(key)];
+    const std::uint8_t code = (m & mods::Alt) != 0     ? s.alt
+                              : (m & mods::Ctrl) != 0  ? s.ctrl
+                              : (m & mods::Shift) != 0 ? s.shift
+                                                       : s.plain;
+    if (code != 0) {
+        out.push_back(InputEvent::scan(code));
+    }
+}
+
+} // namespace platform::term

@@ -1,0 +1,648 @@
+#include "platform/terminal_machine.hpp"
+
+#include "platform/cp437.hpp"
+#include "platform/terminal_clock.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <linux/keyboard.h>
+#include <linux/tiocl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform::term {
+
+namespace {
+
+// What the signal handlers need, prepared before any handler is installed. There is one
+// terminal per process.
+struct SignalShared {
+    int in = -1;
+    int out = -1;
+    int pipeRead = -1;
+    int pipeWrite = -1;
+    termios saved{};
+    termios raw{};
+    char leave[160]{};
+    std::size_t leaveLength = 0;
+    char enter[2][96]{}; // without and with mouse reporting
+    std::size_t enterLength[2]{};
+    volatile sig_atomic_t active = 0;  // the terminal is ours (raw, alternate screen)
+    volatile sig_atomic_t mouseOn = 0; // the terminal was told to report the mouse
+    volatile sig_atomic_t resized = 0;
+    volatile sig_atomic_t repaint = 0;
+};
+SignalShared shared;
+
+constexpr int TerminateSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void writeAll(int fd, const char* data, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+void copyInto(char* target, std::size_t capacity, std::size_t& length, const std::string& text) {
+    length = std::min(text.size(), capacity);
+    std::memcpy(target, text.data(), length);
+}
+
+// Async-signal-safe: gives the terminal back and silences the speaker.
+void leaveFromSignal() {
+    const int saved = errno;
+    if (shared.active != 0) {
+        // The modes first: whoever sees the main screen back finds them back too.
+        tcsetattr(shared.in, TCSANOW, &shared.saved);
+        tcflush(shared.in, TCIFLUSH);
+        writeAll(shared.out, shared.leave, shared.leaveLength);
+        shared.active = 0;
+    }
+    muteFromSignal();
+    errno = saved;
+}
+
+// Async-signal-safe: takes the terminal again after a stop.
+void enterFromSignal() {
+    const int saved = errno;
+    tcsetattr(shared.in, TCSANOW, &shared.raw);
+    if (shared.active == 0) {
+        const int k = shared.mouseOn != 0 ? 1 : 0;
+        writeAll(shared.out, shared.enter[k], shared.enterLength[k]);
+        shared.active = 1;
+    }
+    unmuteFromSignal();
+    shared.repaint = 1;
+    shared.resized = 1; // the size may have changed meanwhile
+    const char note = 'c';
+    [[maybe_unused]] const ssize_t n = ::write(shared.pipeWrite, &note, 1);
+    errno = saved;
+}
+
+void onTerminate(int sig) {
+    leaveFromSignal();
+    _exit(128 + sig);
+}
+
+void onCrash(int sig) {
+    // The handler was reset to the default on entry (SA_RESETHAND): raising again ends the
+    // process as the signal would have.
+    leaveFromSignal();
+    raise(sig);
+}
+
+void onStop(int) {
+    leaveFromSignal();
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &dfl, &ours);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP); // stops here until SIGCONT
+    sigaction(SIGTSTP, &ours, nullptr);
+    enterFromSignal();
+}
+
+void onContinue(int) {
+    enterFromSignal();
+}
+
+void onResize(int) {
+    const int saved = errno;
+    shared.resized = 1;
+    const char note = 'w';
+    [[maybe_unused]] const ssize_t n = ::write(shared.pipeWrite, &note, 1);
+    errno = saved;
+}
+
+void install(int sig, void (*handler)(int), int flags) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    sigaction(sig, &sa, nullptr);
+}
+
+std::int64_t tickTime(long k) {
+    return std::llround(static_cast<double>(k) * TickMicros);
+}
+
+bool endsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+} // namespace
+
+TerminalKind classifyTerminal(const char* term, const char* colorterm, const char* noColor) {
+    TerminalKind kind;
+    const std::string_view t = term != nullptr ? term : "";
+    const std::string_view c = colorterm != nullptr ? colorterm : "";
+    kind.linuxConsole = t == "linux" || t.substr(0, 6) == "linux-";
+    kind.cursor = kind.linuxConsole ? CursorStyle::LinuxConsole : CursorStyle::Decscusr;
+    const bool noColour = (noColor != nullptr && noColor[0] != '\0') || t == "vt52" ||
+                          t == "vt100" || t == "vt102" || t == "vt220" || endsWith(t, "-m") ||
+                          endsWith(t, "-mono");
+    if (noColour) {
+        kind.colours = ColourMode::Mono;
+    } else if (kind.linuxConsole) {
+        kind.colours = ColourMode::BoldBright;
+    } else if (c == "truecolor" || c == "24bit") {
+        kind.colours = ColourMode::TrueColour;
+    } else {
+        kind.colours = ColourMode::Ansi16;
+    }
+    return kind;
+}
+
+std::string transcriptText(std::string_view cp437) {
+    std::string out;
+    for (char ch : cp437) {
+        const auto b = static_cast<std::uint8_t>(ch);
+        if (b == '\n' || b == '\r' || b == 8) {
+            out.push_back(ch);
+        } else if (b != 7) {
+            appendUtf8(out, glyphOf(b));
+        }
+    }
+    return out;
+}
+
+TerminalMachine::TerminalMachine(int inFd, int outFd, TerminalKind kind)
+    : in_(inFd), out_(outFd), kind_(kind), writer_(kind.colours, kind.cursor) {
+    if (kind.colours == ColourMode::Mono) {
+        setVideoMode(MonoTextMode);
+        setTextMode(MonoTextMode);
+    }
+}
+
+TerminalMachine::~TerminalMachine() {
+    leave();
+    if (started_) {
+        for (int sig : TerminateSignals) {
+            install(sig, SIG_DFL, 0);
+        }
+        for (int sig : CrashSignals) {
+            install(sig, SIG_DFL, 0);
+        }
+        install(SIGTSTP, SIG_DFL, 0);
+        install(SIGCONT, SIG_DFL, 0);
+        install(SIGWINCH, SIG_DFL, 0);
+        ::close(shared.pipeRead);
+        ::close(shared.pipeWrite);
+        shared.pipeRead = shared.pipeWrite = -1;
+    }
+}
+
+bool TerminalMachine::start() {
+    termios saved{};
+    if (started_ || tcgetattr(in_, &saved) != 0) {
+        return false;
+    }
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        return false;
+    }
+    termios raw = saved;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+
+    shared.in = in_;
+    shared.out = out_;
+    shared.pipeRead = fds[0];
+    shared.pipeWrite = fds[1];
+    shared.saved = saved;
+    shared.raw = raw;
+    copyInto(shared.leave, sizeof shared.leave, shared.leaveLength, writer_.leaveSequence());
+    for (int k = 0; k < 2; ++k) {
+        copyInto(shared.enter[k], sizeof shared.enter[k], shared.enterLength[k],
+                 writer_.enterSequence(k == 1));
+    }
+    shared.mouseOn = 0;
+    shared.resized = 0;
+    shared.repaint = 0;
+
+    // A signal the user's shell ignores for us (nohup) stays ignored.
+    for (int sig : TerminateSignals) {
+        struct sigaction current {};
+        sigaction(sig, nullptr, &current);
+        if (current.sa_handler != SIG_IGN) {
+            install(sig, &onTerminate, 0);
+        }
+    }
+    for (int sig : CrashSignals) {
+        install(sig, &onCrash, SA_RESETHAND | SA_NODEFER);
+    }
+    install(SIGTSTP, &onStop, 0);
+    install(SIGCONT, &onContinue, 0);
+    install(SIGWINCH, &onResize, 0);
+
+    tzset();
+    started_ = true;
+    // The takeover happens whole before any handler can give the terminal back.
+    sigset_t all;
+    sigset_t old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    tcsetattr(in_, TCSANOW, &raw);
+    shared.active = 1;
+    writeAll(out_, shared.enter[0], shared.enterLength[0]);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    updateSize();
+    tone_ = openToneOutput();
+    origin_ = steadyMicros();
+    tickIndex_ = 1;
+    nextTick_ = tickTime(tickIndex_);
+    return true;
+}
+
+void TerminalMachine::leave() {
+    if (tone_) {
+        tone_->set(0, steadyMicros());
+        tone_->close();
+    }
+    if (started_ && shared.active != 0) {
+        sigset_t all;
+        sigset_t old;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &old);
+        // Input not read yet (keys, mouse reports) would go to the shell: dropped.
+        tcsetattr(in_, TCSAFLUSH, &shared.saved);
+        writeAll(out_, shared.leave, shared.leaveLength);
+        shared.active = 0;
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
+}
+
+std::int64_t TerminalMachine::monotonicMicros() {
+    return steadyMicros() - origin_;
+}
+
+void TerminalMachine::updateSize() {
+    winsize ws{};
+    if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        writer_.setTerminalSize(ws.ws_col, ws.ws_row);
+    } else {
+        writer_.setTerminalSize(ScreenColumns, ScreenRows);
+    }
+}
+
+void TerminalMachine::processSignals() {
+    char drain[64];
+    while (::read(shared.pipeRead, drain, sizeof drain) > 0) {
+    }
+    if (shared.resized != 0) {
+        shared.resized = 0;
+        updateSize();
+    }
+    if (shared.repaint != 0) {
+        shared.repaint = 0;
+        writer_.invalidate();
+    }
+}
+
+bool TerminalMachine::runDueTicks() {
+    const std::int64_t now = monotonicMicros();
+    if (now < nextTick_) {
+        return false;
+    }
+    runTick();
+    ++tickIndex_;
+    nextTick_ = tickTime(tickIndex_);
+    if (nextTick_ <= now) {
+        // Far behind (a stop, a long computation): no burst of ticks to catch up.
+        tickIndex_ = static_cast<long>(static_cast<double>(now) / TickMicros) + 1;
+        nextTick_ = tickTime(tickIndex_);
+    }
+    return true;
+}
+
+void TerminalMachine::present() {
+    if (shared.active == 0) {
+        return;
+    }
+    for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
+        writer_.ring();
+    }
+    CursorRequest cursor;
+    cursor.visible = cursorVisible();
+    cursor.block = (cursorStart() & 0x1F) <= cursorEnd() / 2;
+    cursor.column = cursorColumn();
+    cursor.row = cursorRow();
+    frame_.clear();
+    writer_.frame(screen_, cursor, frame_);
+    shared.mouseOn = writer_.mouseReporting() ? 1 : 0;
+    if (!frame_.empty()) {
+        writeOut(frame_);
+    }
+}
+
+void TerminalMachine::writeOut(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(out_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{out_, POLLOUT, 0};
+            poll(&p, 1, 100);
+            continue;
+        }
+        hangUp(); // the terminal is gone
+    }
+}
+
+void TerminalMachine::deliver(const std::vector<InputEvent>& events) {
+    for (const auto& e : events) {
+        if (!writer_.fits()) {
+            continue; // while the notice shows, input is held from the program
+        }
+        if (e.kind == InputEvent::Kind::Mouse) {
+            if (!mouseShown_) {
+                continue;
+            }
+            if (unseenPress_) {
+                laterReports_.push_back(e.mouse);
+            } else {
+                applyMouse(e.mouse);
+            }
+            continue;
+        }
+        if (e.extended) {
+            keys_.push_back(0);
+        }
+        keys_.push_back(e.code);
+    }
+}
+
+void TerminalMachine::applyMouse(const MouseReport& report) {
+    const int before = mouse_.buttons;
+    if (applyMouseReport(mouse_, report)) {
+        mouseChanged_ = true;
+    }
+    if ((mouse_.buttons & ~before) != 0) {
+        unseenPress_ = true;
+    }
+}
+
+void TerminalMachine::readInput() {
+    char buffer[4096];
+    const ssize_t n = ::read(in_, buffer, sizeof buffer);
+    if (n == 0) {
+        hangUp();
+    }
+    if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) {
+            return;
+        }
+        hangUp();
+    }
+    const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    if (kind_.linuxConsole && bytes.find('\x1b') != std::string_view::npos) {
+        // The Linux console sends Ctrl+arrows as plain arrows; its keyboard tells.
+        char request = TIOCL_GETSHIFTSTATE;
+        int modifiers = 0;
+        if (ioctl(in_, TIOCLINUX, &request) == 0) {
+            const int state = static_cast<unsigned char>(request);
+            const int ctrl = (1 << KG_CTRL) | (1 << KG_CTRLL) | (1 << KG_CTRLR);
+            modifiers = (state & ctrl) != 0 ? mods::Ctrl : 0;
+        }
+        decoder_.setConsoleModifiers(modifiers);
+    }
+    events_.clear();
+    decoder_.feed(bytes, monotonicMicros(), events_);
+    deliver(events_);
+}
+
+void TerminalMachine::pollInput() {
+    processSignals();
+    for (;;) {
+        events_.clear();
+        decoder_.expire(monotonicMicros(), events_);
+        deliver(events_);
+        pollfd p{in_, POLLIN, 0};
+        const int r = poll(&p, 1, 0);
+        if (r <= 0) {
+            return;
+        }
+        if ((p.revents & POLLIN) != 0) {
+            readInput();
+            continue;
+        }
+        if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            hangUp();
+        }
+        return;
+    }
+}
+
+void TerminalMachine::waitEvents(std::int64_t until) {
+    std::int64_t wakeAt = until;
+    if (const std::int64_t d = decoder_.deadline(); d >= 0) {
+        wakeAt = std::min(wakeAt, d);
+    }
+    const std::int64_t wait = std::max<std::int64_t>(0, wakeAt - monotonicMicros());
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(wait / 1'000'000);
+    ts.tv_nsec = static_cast<long>(wait % 1'000'000) * 1000;
+    pollfd fds[2] = {{in_, POLLIN, 0}, {shared.pipeRead, POLLIN, 0}};
+    const int r = ppoll(fds, 2, &ts, nullptr);
+    if (r < 0) {
+        processSignals(); // EINTR: a handler ran
+        return;
+    }
+    if ((fds[1].revents & POLLIN) != 0) {
+        processSignals();
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+        readInput();
+    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        hangUp();
+    }
+    events_.clear();
+    decoder_.expire(monotonicMicros(), events_);
+    deliver(events_);
+}
+
+bool TerminalMachine::keysReady() const {
+    return !keys_.empty() && writer_.fits();
+}
+
+std::uint8_t TerminalMachine::readKey() {
+    for (;;) {
+        pollInput();
+        if (keysReady()) {
+            const std::uint8_t code = keys_.front();
+            keys_.pop_front();
+            return code;
+        }
+        present();
+        waitEvents(nextTick_);
+        runDueTicks();
+    }
+}
+
+bool TerminalMachine::keyPressed() {
+    pollInput();
+    return keysReady();
+}
+
+void TerminalMachine::waitForInput() {
+    for (;;) {
+        pollInput();
+        if (keysReady() || mouseChanged_) {
+            mouseChanged_ = false;
+            return;
+        }
+        present();
+        waitEvents(nextTick_);
+        if (runDueTicks()) {
+            return;
+        }
+    }
+}
+
+void TerminalMachine::delayUntil(std::int64_t micros) {
+    for (;;) {
+        present();
+        if (monotonicMicros() >= micros) {
+            break;
+        }
+        if (!sleepUntil(origin_ + std::min(micros, nextTick_))) {
+            processSignals();
+            continue;
+        }
+        runDueTicks();
+    }
+    lastDeadline_ = origin_ + micros;
+}
+
+std::int64_t TerminalMachine::eventTime() const {
+    // A change made just after a delay belongs to the delay's end: the sound keeps the
+    // program's schedule, not the scheduler's lateness in waking it, nor a moment the
+    // program spent behind it. The ALSA thread plays AlsaLagMicros late, so a change up to
+    // nearly that late still lands on its own sample.
+    const std::int64_t now = steadyMicros();
+    if (lastDeadline_ >= 0 && now >= lastDeadline_ && now - lastDeadline_ < AlsaLagMicros - 5'000) {
+        return lastDeadline_;
+    }
+    return now;
+}
+
+void TerminalMachine::toneOn(int hertz) {
+    if (tone_) {
+        tone_->set(hertz > 18 ? hertz : 0, eventTime());
+    }
+}
+
+void TerminalMachine::toneOff() {
+    if (tone_) {
+        tone_->set(0, eventTime());
+    }
+}
+
+Date TerminalMachine::today() {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday};
+}
+
+TimeOfDay TerminalMachine::timeOfDay() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    return TimeOfDay{local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
+                     static_cast<int>(ts.tv_nsec / 10'000'000)};
+}
+
+bool TerminalMachine::mouseReset() {
+    mouseShown_ = false;
+    writer_.setMouseReporting(false);
+    mouse_ = MouseState{ScreenColumns * 4, (ScreenRows / 2) * 8, 0}; // the centre, no button
+    mouseChanged_ = false;
+    unseenPress_ = false;
+    laterReports_.clear();
+    return true;
+}
+
+void TerminalMachine::mouseShow() {
+    mouseShown_ = true;
+    writer_.setMouseReporting(true);
+}
+
+void TerminalMachine::mouseHide() {
+    mouseShown_ = false;
+    writer_.setMouseReporting(false);
+    mouse_.buttons = 0; // no reports come now, so no release would be seen
+    unseenPress_ = false;
+    laterReports_.clear();
+}
+
+MouseState TerminalMachine::mouseStatus() {
+    pollInput();
+    const MouseState seen = mouse_;
+    unseenPress_ = false;
+    // What came after the press counts now, up to the next press.
+    while (!laterReports_.empty() && !unseenPress_) {
+        applyMouse(laterReports_.front());
+        laterReports_.pop_front();
+    }
+    return seen;
+}
+
+void TerminalMachine::hangUp() {
+    // No terminal to give back or print on: end as a hang-up does.
+    if (tone_) {
+        tone_->set(0, steadyMicros());
+        tone_->close();
+    }
+    shared.active = 0;
+    std::_Exit(128 + SIGHUP);
+}
+
+void TerminalMachine::exit(int code) {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, nullptr); // nothing interrupts the way out
+    leave();
+    std::string text;
+    for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
+        text.push_back('\a');
+    }
+    const std::string transcript = transcriptText(console().sinceClear());
+    text += transcript;
+    if (!transcript.empty() && transcript.back() != '\n') {
+        text.push_back('\n'); // the shell's prompt starts on a line of its own
+    }
+    writeAll(out_, text.data(), text.size());
+    std::exit(code);
+}
+
+} // namespace platform::term

@@ -1,0 +1,114 @@
+// The machine of a real terminal: screen memory presented through the screen writer, keys
+// and the mouse through the key decoder, the speaker, the clock tick, the local date and
+// time, and a process end that gives the terminal back as it was.
+//
+// The operating-system version it reports is 7.10: the programs' start-up gate asks for 7
+// or later, and every system this runs on qualifies.
+#pragma once
+
+#include "platform/core.hpp"
+#include "platform/terminal_keys.hpp"
+#include "platform/terminal_sound.hpp"
+#include "platform/terminal_writer.hpp"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform::term {
+
+// What the environment tells of the terminal.
+struct TerminalKind {
+    ColourMode colours = ColourMode::Ansi16;
+    CursorStyle cursor = CursorStyle::Decscusr;
+    bool linuxConsole = false;
+};
+
+// From TERM, COLORTERM and NO_COLOR (any of them may be null): monochrome with NO_COLOR
+// set (no-color.org) or a terminal type without colours; the VGA palette where COLORTERM
+// says truecolor or 24bit; the Linux console's own cursor and bright colours.
+TerminalKind classifyTerminal(const char* term, const char* colorterm, const char* noColor);
+
+// The console's transcript as the shell shows it: code page 437 glyphs in UTF-8, line ends
+// and backspaces kept, bells left out (they are rung apart).
+std::string transcriptText(std::string_view cp437);
+
+class TerminalMachine final : public MachineCore {
+  public:
+    TerminalMachine(int inFd, int outFd, TerminalKind kind);
+    ~TerminalMachine() override;
+    TerminalMachine(const TerminalMachine&) = delete;
+    TerminalMachine& operator=(const TerminalMachine&) = delete;
+
+    // Takes the terminal over: signal handlers, raw mode, the alternate screen, the speaker.
+    // False (and nothing changed) when the input is no terminal.
+    bool start();
+    // Gives the terminal back (termios, main screen, cursor, mouse, attributes) and
+    // silences the speaker. Safe to call more than once.
+    void leave();
+
+    std::uint8_t readKey() override;
+    bool keyPressed() override;
+    void waitForInput() override;
+    std::int64_t monotonicMicros() override;
+    void delayUntil(std::int64_t micros) override;
+    void toneOn(int hertz) override;
+    void toneOff() override;
+    Date today() override;
+    TimeOfDay timeOfDay() override;
+    Version osVersion() override { return Version{7, 10}; }
+    bool mouseReset() override;
+    void mouseShow() override;
+    void mouseHide() override;
+    MouseState mouseStatus() override;
+    // Gives the terminal back, prints on the normal screen what the console wrote since its
+    // last clear (ending with a line end), and ends the process with the code.
+    [[noreturn]] void exit(int code) override;
+
+  private:
+    // Reads and decodes what input there is, without waiting.
+    void pollInput();
+    // Waits for input, a signal or the moment until (of monotonicMicros), then handles what
+    // came.
+    void waitEvents(std::int64_t until);
+    void readInput();
+    void deliver(const std::vector<InputEvent>& events);
+    void applyMouse(const MouseReport& report);
+    // The self-pipe of the signal handlers: a resize, a return from a stop.
+    void processSignals();
+    void updateSize();
+    // Runs the tick handler when its moment has come; true when it ran.
+    bool runDueTicks();
+    void present();
+    void writeOut(std::string_view bytes);
+    bool keysReady() const;
+    std::int64_t eventTime() const;
+    [[noreturn]] void hangUp();
+
+    int in_;
+    int out_;
+    TerminalKind kind_;
+    ScreenWriter writer_;
+    KeyDecoder decoder_;
+    std::unique_ptr<ToneOutput> tone_;
+    std::deque<std::uint8_t> keys_;
+    std::vector<InputEvent> events_;
+    std::string frame_;
+    MouseState mouse_{};
+    bool mouseShown_ = false;
+    bool mouseChanged_ = false;
+    // A press the program has not seen through mouseStatus yet: the reports after it wait,
+    // so a quick click is never lost between two looks.
+    bool unseenPress_ = false;
+    std::deque<MouseReport> laterReports_;
+    bool started_ = false;
+    int bellsRung_ = 0;
+    std::int64_t origin_ = 0; // steady clock at the start of the run
+    long tickIndex_ = 1;
+    std::int64_t nextTick_ = 0;      // of monotonicMicros
+    std::int64_t lastDeadline_ = -1; // steady clock of the last delay's end
+};
+
+} // namespace platform::term

@@ -1,0 +1,353 @@
+#include "platform/terminal_writer.hpp"
+
+#include "platform/cp437.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace platform::term {
+
+namespace {
+
+void appendNumber(std::string& out, int n) {
+    out += std::to_string(n);
+}
+
+void appendRgb(std::string& out, int selector, std::uint32_t rgb) {
+    out += std::to_string(selector);
+    out += ";2;";
+    out += std::to_string((rgb >> 16) & 0xFF);
+    out += ';';
+    out += std::to_string((rgb >> 8) & 0xFF);
+    out += ';';
+    out += std::to_string(rgb & 0xFF);
+}
+
+std::size_t utf8Length(char32_t cp) {
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
+// Code points of a UTF-8 text (the notice is ours, so it is well formed).
+std::u32string decode(std::string_view s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t cp = len == 1 ? lead : lead & (0x7F >> len);
+        for (std::size_t k = 1; k < len && i + k < s.size(); ++k) {
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        }
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
+} // namespace
+
+MonoLook monoLook(std::uint8_t attribute) {
+    MonoLook look;
+    const int fg = attribute & 0x07;
+    const int bg = (attribute >> 4) & 0x07;
+    look.blink = (attribute & 0x80) != 0;
+    if (fg == 0 && bg == 0) {
+        look.invisible = true;
+        look.blink = false;
+        return look;
+    }
+    look.bold = (attribute & 0x08) != 0;
+    if (fg == 0 && bg == 7) {
+        look.reverse = true;
+        return look;
+    }
+    look.underline = fg == 1;
+    return look;
+}
+
+std::array<std::string, 2> smallTerminalNotice(int columns, int rows) {
+    return {"La ventana es demasiado pequeña (" + std::to_string(columns) + "×" +
+                std::to_string(rows) + ").",
+            "Amplíela a 80 columnas y 25 filas como mínimo."};
+}
+
+void ScreenWriter::setTerminalSize(int columns, int rows) {
+    if (columns <= 0 || rows <= 0) {
+        columns = ScreenColumns;
+        rows = ScreenRows;
+    }
+    if (columns == columns_ && rows == rows_) {
+        return;
+    }
+    columns_ = columns;
+    rows_ = rows;
+    invalidate();
+}
+
+void ScreenWriter::invalidate() {
+    sentValid_ = false;
+    noticeShown_ = false;
+    penKnown_ = false;
+    curColumn_ = 0;
+    curRow_ = 0;
+    cursorShown_ = -1;
+    cursorBlock_ = -1;
+}
+
+ScreenWriter::Pen ScreenWriter::penOf(std::uint8_t attribute) const {
+    Pen pen;
+    if (colours_ == ColourMode::Mono) {
+        const MonoLook look = monoLook(attribute);
+        pen.bold = look.bold;
+        pen.underline = look.underline;
+        pen.reverse = look.reverse;
+        pen.blink = look.blink;
+        return pen;
+    }
+    pen.fg = attribute & 0x0F;
+    pen.bg = (attribute >> 4) & 0x07;
+    pen.blink = (attribute & 0x80) != 0;
+    if (colours_ == ColourMode::BoldBright) {
+        pen.bold = pen.fg >= 8;
+    }
+    return pen;
+}
+
+char32_t ScreenWriter::glyphOfCell(std::uint8_t ch, std::uint8_t attribute) const {
+    if (colours_ == ColourMode::Mono && monoLook(attribute).invisible) {
+        return U' ';
+    }
+    return glyphOf(ch);
+}
+
+void ScreenWriter::setPen(const Pen& pen, std::string& out) {
+    if (penKnown_ && pen == pen_) {
+        return;
+    }
+    std::vector<std::string> codes;
+    const bool all = !penKnown_;
+    if (all) {
+        codes.emplace_back("0");
+    }
+    auto flag = [&](bool want, bool had, const char* on, const char* off) {
+        if (all ? want : want != had) {
+            codes.emplace_back(want ? on : off);
+        }
+    };
+    flag(pen.bold, pen_.bold, "1", "22");
+    flag(pen.underline, pen_.underline, "4", "24");
+    flag(pen.blink, pen_.blink, "5", "25");
+    flag(pen.reverse, pen_.reverse, "7", "27");
+    if (pen.fg >= 0 && (all || pen.fg != pen_.fg)) {
+        std::string code;
+        switch (colours_) {
+        case ColourMode::TrueColour:
+            appendRgb(code, 38, VgaPalette[static_cast<std::size_t>(pen.fg)]);
+            break;
+        case ColourMode::BoldBright:
+            appendNumber(code, 30 + ansiColour(pen.fg & 7));
+            break;
+        default:
+            appendNumber(code, (pen.fg < 8 ? 30 : 90) + ansiColour(pen.fg & 7));
+            break;
+        }
+        codes.push_back(code);
+    }
+    if (pen.bg >= 0 && (all || pen.bg != pen_.bg)) {
+        std::string code;
+        if (colours_ == ColourMode::TrueColour) {
+            appendRgb(code, 48, VgaPalette[static_cast<std::size_t>(pen.bg)]);
+        } else {
+            appendNumber(code, 40 + ansiColour(pen.bg));
+        }
+        codes.push_back(code);
+    }
+    if (!codes.empty()) {
+        out += "\x1b[";
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            if (i != 0) {
+                out += ';';
+            }
+            out += codes[i];
+        }
+        out += 'm';
+    }
+    pen_ = pen;
+    penKnown_ = true;
+}
+
+void ScreenWriter::moveTo(int column, int row, std::string& out) {
+    if (curRow_ == row && curColumn_ == column) {
+        return;
+    }
+    std::string best;
+    if (curRow_ == row && curColumn_ > 0 && column > curColumn_) {
+        const int gap = column - curColumn_;
+        best = "\x1b[";
+        if (gap > 1) {
+            appendNumber(best, gap);
+        }
+        best += 'C';
+        // Writing the cells in between again is shorter when they need no pen change (they
+        // are unchanged, so the terminal shows what was sent).
+        std::size_t cost = 0;
+        bool samePen = penKnown_ && sentValid_;
+        for (int c = curColumn_; c < column && samePen && cost < best.size(); ++c) {
+            const auto at = static_cast<std::size_t>(cellOffset(c, row));
+            samePen = penOf(sent_[at + 1]) == pen_;
+            cost += utf8Length(glyphOfCell(sent_[at], sent_[at + 1]));
+        }
+        if (samePen && cost < best.size()) {
+            for (int c = curColumn_; c < column; ++c) {
+                const auto at = static_cast<std::size_t>(cellOffset(c, row));
+                appendUtf8(out, glyphOfCell(sent_[at], sent_[at + 1]));
+            }
+            curColumn_ = column;
+            return;
+        }
+    }
+    if (curRow_ == row && column == 1) {
+        best = "\r";
+    }
+    if (best.empty() || best.size() > 3) {
+        std::string cup = "\x1b[";
+        if (row != 1) {
+            appendNumber(cup, row);
+        }
+        if (column != 1) {
+            cup += ';';
+            appendNumber(cup, column);
+        }
+        cup += 'H';
+        if (best.empty() || cup.size() < best.size()) {
+            best = cup;
+        }
+    }
+    out += best;
+    curRow_ = row;
+    curColumn_ = column;
+}
+
+void ScreenWriter::drawNotice(std::string& out) {
+    out += "\x1b[0m\x1b[?25l\x1b[2J";
+    penKnown_ = false;
+    cursorShown_ = 0;
+    const auto lines = smallTerminalNotice(columns_, rows_);
+    const int top = std::max(1, (rows_ - static_cast<int>(lines.size())) / 2 + 1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int row = top + static_cast<int>(i);
+        if (row > rows_) {
+            break;
+        }
+        std::u32string text = decode(lines[i]);
+        if (static_cast<int>(text.size()) > columns_) {
+            text.resize(static_cast<std::size_t>(columns_));
+        }
+        const int column = (columns_ - static_cast<int>(text.size())) / 2 + 1;
+        out += "\x1b[";
+        appendNumber(out, row);
+        out += ';';
+        appendNumber(out, column);
+        out += 'H';
+        for (char32_t cp : text) {
+            appendUtf8(out, cp);
+        }
+    }
+    curRow_ = 0;
+    curColumn_ = 0;
+}
+
+void ScreenWriter::cursorTail(const CursorRequest& cursor, std::string& out) {
+    if (!cursor.visible) {
+        if (cursorShown_ != 0) {
+            out += "\x1b[?25l";
+            cursorShown_ = 0;
+        }
+        return;
+    }
+    const int block = cursor.block ? 1 : 0;
+    if (cursorBlock_ != block) {
+        if (cursorStyle_ == CursorStyle::LinuxConsole) {
+            out += cursor.block ? "\x1b[?6c" : "\x1b[?2c";
+        } else {
+            out += cursor.block ? "\x1b[1 q" : "\x1b[3 q"; // blinking, as the PC cursor
+        }
+        cursorBlock_ = block;
+    }
+    // Placed before it is shown, so it never flashes elsewhere.
+    moveTo(std::clamp(cursor.column, 1, ScreenColumns), std::clamp(cursor.row, 1, ScreenRows), out);
+    if (cursorShown_ != 1) {
+        out += "\x1b[?25h";
+        cursorShown_ = 1;
+    }
+}
+
+void ScreenWriter::frame(const ScreenMemory& screen, const CursorRequest& cursor,
+                         std::string& out) {
+    for (; bells_ > 0; --bells_) {
+        out += '\a';
+    }
+    if (mouseWanted_ != mouseSent_) {
+        out += mouseWanted_ ? "\x1b[?1000h\x1b[?1006h" : "\x1b[?1000l\x1b[?1006l";
+        mouseSent_ = mouseWanted_;
+    }
+    if (!fits()) {
+        if (!noticeShown_) {
+            drawNotice(out);
+            noticeShown_ = true;
+            sentValid_ = false;
+        }
+        return;
+    }
+    if (!sentValid_) {
+        // Everything afresh: attributes reset, the whole terminal cleared (beyond 80x25
+        // too), then every cell.
+        out += "\x1b[0m\x1b[2J";
+        penKnown_ = false;
+        curRow_ = 0;
+        curColumn_ = 0;
+        noticeShown_ = false;
+    } else if (std::memcmp(screen.data(), sent_.data(), sent_.size()) == 0) {
+        cursorTail(cursor, out);
+        return;
+    }
+    for (int row = 1; row <= ScreenRows; ++row) {
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            const auto at = static_cast<std::size_t>(cellOffset(column, row));
+            if (sentValid_ && screen[at] == sent_[at] && screen[at + 1] == sent_[at + 1]) {
+                continue;
+            }
+            moveTo(column, row, out);
+            setPen(penOf(screen[at + 1]), out);
+            appendUtf8(out, glyphOfCell(screen[at], screen[at + 1]));
+            // Past the last column the cursor's place depends on the terminal: ask again.
+            curColumn_ = column == ScreenColumns ? 0 : column + 1;
+        }
+    }
+    sent_ = screen;
+    sentValid_ = true;
+    cursorTail(cursor, out);
+}
+
+std::string ScreenWriter::enterSequence(bool mouse) const {
+    std::string out = "\x1b[?1049h\x1b[?7l\x1b>";
+    if (mouse) {
+        out += "\x1b[?1000h\x1b[?1006h";
+    }
+    return out;
+}
+
+std::string ScreenWriter::leaveSequence() const {
+    // CAN first: it ends any sequence a frame cut short left open.
+    std::string out = "\x18\x1b[0m\x1b[?1000l\x1b[?1002l\x1b[?1006l";
+    out += cursorStyle_ == CursorStyle::LinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+    out += "\x1b[?25h\x1b[?7h\x1b[?1049l";
+    if (cursorStyle_ == CursorStyle::LinuxConsole) {
+        // The Linux console has no alternate screen: leave a clear one.
+        out += "\x1b[H\x1b[2J";
+    }
+    return out;
+}
+
+} // namespace platform::term

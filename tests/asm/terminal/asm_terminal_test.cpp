@@ -1,0 +1,96 @@
+// The real sxasm binary in a pseudo-terminal, with libvterm as the terminal: one session
+// from the sound question to the closing line on the normal screen.
+#include "terminal/pty_terminal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using testsupport::PtyOptions;
+using testsupport::PtyTerminal;
+namespace keys = testsupport::keys;
+
+namespace {
+
+// The animation pauses for real: a line takes a few seconds.
+constexpr int LineTimeoutMs = 30000;
+
+bool capturing(const PtyTerminal& t) {
+    return t.screen().text(33, 9, 19) == " Módulo de Captura " &&
+           t.screen().text(41, 13, 15) == std::string(15, ' ');
+}
+
+} // namespace
+
+TEST(TerminalRun, OneSessionFromTheSoundQuestionToTheClosingLine) {
+    PtyOptions options;
+    options.fakeTime = "2026-03-10 10:00:00"; // a date the start-up gates accept
+    // faketime preloads its library; a sanitized build must accept that.
+    options.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    PtyTerminal t({SX_ASM_BINARY}, options);
+
+    ASSERT_TRUE(t.waitForText(30, 15, " Activamos Sonidos?  [S/N]"));
+    EXPECT_TRUE(t.colourIs(30, 15, 26, 14, 1));
+    EXPECT_TRUE(t.screen().altScreen());
+    t.type("n");
+
+    ASSERT_TRUE(t.waitForText(22, 8, "Quelmar"));
+    t.type(keys::Enter);
+
+    // The main screen, in its colours and shadows, under the capture window.
+    ASSERT_TRUE(t.waitUntil([&] { return capturing(t); })) << t.screen().dump();
+    EXPECT_TRUE(t.waitForText(24, 1, "Taller de Programación de Sistemas"));
+    EXPECT_TRUE(t.colourIs(24, 1, 34, 0, 7));
+    EXPECT_TRUE(t.waitForText(6, 3, "Codigo Operador"));
+    EXPECT_TRUE(t.colourIs(6, 3, 15, 15, 5));
+    EXPECT_TRUE(t.colourIs(4, 3, 1, 8, 0)) << "the label box's shadow";
+    EXPECT_TRUE(t.waitForText(2, 25, "F1"));
+    EXPECT_TRUE(t.colourIs(2, 25, 2, 4, 7));
+    EXPECT_TRUE(t.colourIs(10, 13, 31, 0, 7));
+    EXPECT_TRUE(t.colourIs(41, 13, 15, 15, 1));
+    EXPECT_TRUE(t.colourIs(40, 20, 1, 8, 0)) << "the capture window's shadow";
+    EXPECT_TRUE(t.waitForText(71, 25, "10:00")) << "the clock under faketime";
+
+    // One assembled line and its object code.
+    t.type("+JSUB 1000\r");
+    ASSERT_TRUE(t.waitForText(47, 19, "48101000", LineTimeoutMs)) << t.screen().dump();
+    EXPECT_TRUE(t.colourIs(47, 19, 8, 15, 5));
+    EXPECT_TRUE(t.waitForText(56, 4, "1"));
+    EXPECT_TRUE(t.waitForText(14, 22, "DESEAS SEGUIR CON EL PROGRAMA  [S/N]"));
+    EXPECT_TRUE(t.colourIs(14, 22, 36, 14, 1));
+    t.type("s");
+    ASSERT_TRUE(t.waitUntil([&] { return capturing(t); })) << t.screen().dump();
+    EXPECT_EQ(t.screen().text(12, 4, 2), "  ") << "the results are gone";
+    EXPECT_EQ(t.screen().text(56, 4, 1), " ");
+
+    // An error window, and the screen it restores.
+    t.type("QUELMARQUELMAR\r"); // one long word: a short animation
+    ASSERT_TRUE(t.waitForText(25, 13, "Codigo Operador Desconocido", LineTimeoutMs))
+        << t.screen().dump();
+    EXPECT_TRUE(t.waitForText(25, 15, "PULSE  <ENTER>  PARA  CONTINUAR"));
+    EXPECT_TRUE(t.waitForText(33, 11, "Mensaje de Error"));
+    EXPECT_TRUE(t.colourIs(25, 13, 27, 15, 1));
+    t.type(keys::Enter);
+    ASSERT_TRUE(t.waitUntil([&] { return capturing(t); })) << t.screen().dump();
+    EXPECT_EQ(t.screen().find("Mensaje de Error"), std::make_pair(0, 0));
+
+    // A help page from the capture window, and back to the empty editor.
+    t.type(keys::F1);
+    ASSERT_TRUE(t.waitForText(4, 3, "Pagina 1"));
+    EXPECT_TRUE(t.waitForText(4, 9, "Conjunto de Instrucciones:"));
+    t.type(keys::Esc);
+    ASSERT_TRUE(t.waitUntil([&] { return capturing(t); })) << t.screen().dump();
+
+    // Esc ends the run: the terminal is given back with the closing line and the time.
+    t.type(keys::Esc);
+    const auto end = t.waitExit(10000);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_TRUE(t.terminalRestored());
+    EXPECT_FALSE(t.screen().altScreen());
+    const auto closing =
+        t.screen().find("Quelmar, Ensamblador de Lineas SIC/XE - Proyecto Herramientas SIC/XE");
+    ASSERT_NE(closing.second, 0) << t.screen().dump();
+    EXPECT_EQ(t.screen().rowText(closing.second + 1).rfind("Tiempo Transcurrido: 00:00:", 0), 0U)
+        << t.screen().dump();
+}

@@ -1,0 +1,336 @@
+#include "platform/terminal_keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::MouseState;
+using platform::term::InputEvent;
+using platform::term::KeyDecoder;
+using platform::term::MouseReport;
+namespace mods = platform::term::mods;
+
+namespace {
+
+// Codes as readKey hands them out; mouse reports as "M(button,column,row,p|r|m|w)".
+std::string render(const std::vector<InputEvent>& events) {
+    std::string out;
+    for (const auto& e : events) {
+        if (!out.empty()) {
+            out += ' ';
+        }
+        if (e.kind == InputEvent::Kind::Mouse) {
+            const MouseReport& m = e.mouse;
+            out += "M(" + std::to_string(m.button) + "," + std::to_string(m.column) + "," +
+                   std::to_string(m.row) + "," +
+                   (m.wheel    ? "w"
+                    : m.motion ? "m"
+                    : m.press  ? "p"
+                               : "r") +
+                   ")";
+        } else if (e.extended) {
+            out += "0 " + std::to_string(e.code);
+        } else {
+            out += std::to_string(e.code);
+        }
+    }
+    return out;
+}
+
+// The whole input at one moment, then the timeouts run out.
+std::string decodeWhole(KeyDecoder& d, std::string_view bytes) {
+    std::vector<InputEvent> out;
+    d.feed(bytes, 0, out);
+    d.expire(10'000'000, out);
+    return render(out);
+}
+
+struct Case {
+    std::string bytes;
+    std::string expected;
+};
+
+std::string printable(const std::string& bytes) {
+    return ::testing::PrintToString(bytes);
+}
+
+void expectDecodes(const std::vector<Case>& cases, int consoleModifiers = 0) {
+    for (const auto& c : cases) {
+        {
+            KeyDecoder d;
+            d.setConsoleModifiers(consoleModifiers);
+            EXPECT_EQ(decodeWhole(d, c.bytes), c.expected) << printable(c.bytes);
+        }
+        // Split at every byte boundary, the second part 10 ms later (within the Esc
+        // timeout): the same keys, and none of them before the sequence is complete
+        // unless they were complete in the first part alone.
+        for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+            KeyDecoder d;
+            d.setConsoleModifiers(consoleModifiers);
+            std::vector<InputEvent> out;
+            d.feed(std::string_view(c.bytes).substr(0, cut), 0, out);
+            d.expire(10'000, out);
+            d.feed(std::string_view(c.bytes).substr(cut), 10'000, out);
+            d.expire(10'000'000, out);
+            EXPECT_EQ(render(out), c.expected) << printable(c.bytes) << " cut at " << cut;
+        }
+    }
+}
+
+} // namespace
+
+TEST(KeyDecoder, OrdinaryAndControlKeys) {
+    expectDecodes({
+        {"a", "97"},
+        {"Z~ ", "90 126 32"},
+        {"\r", "13"},
+        {"\n", "13"},
+        {"\x7f", "8"},
+        {"\x08", "8"},
+        {"\t", "9"},
+        {"\x03", "3"}, // Ctrl-C is a key
+        {"\x01\x1a", "1 26"},
+        {std::string("\0", 1), "0 3"}, // Ctrl+@: 0 then 3, never a lone 0
+    });
+}
+
+TEST(KeyDecoder, FunctionKeysInEveryTerminalsForm) {
+    expectDecodes({
+        {"\x1bOP", "0 59"},   // xterm
+        {"\x1b[11~", "0 59"}, // VT220, rxvt, PuTTY
+        {"\x1b[[A", "0 59"},  // the Linux console
+        {"\x1bOQ\x1bOR\x1bOS", "0 60 0 61 0 62"},
+        {"\x1b[[B\x1b[[E", "0 60 0 63"},
+        {"\x1b[15~\x1b[17~\x1b[18~", "0 63 0 64 0 65"},
+        {"\x1b[19~\x1b[20~\x1b[21~", "0 66 0 67 0 68"},
+        {"\x1b[23~\x1b[24~", "0 133 0 134"},
+    });
+}
+
+TEST(KeyDecoder, NavigationKeysInEveryTerminalsForm) {
+    expectDecodes({
+        {"\x1b[H", "0 71"},
+        {"\x1bOH", "0 71"},
+        {"\x1b[1~", "0 71"},
+        {"\x1b[7~", "0 71"},
+        {"\x1b[F", "0 79"},
+        {"\x1bOF", "0 79"},
+        {"\x1b[4~", "0 79"},
+        {"\x1b[8~", "0 79"},
+        {"\x1b[5~", "0 73"},
+        {"\x1b[6~", "0 81"},
+        {"\x1b[2~", "0 82"},
+        {"\x1b[3~", "0 83"},
+        {"\x1b[A", "0 72"},
+        {"\x1bOA", "0 72"},
+        {"\x1b[B", "0 80"},
+        {"\x1bOB", "0 80"},
+        {"\x1b[D", "0 75"},
+        {"\x1bOD", "0 75"},
+        {"\x1b[C", "0 77"},
+        {"\x1bOC", "0 77"},
+        {"\x1b[Z", "0 15"}, // Shift+Tab
+        {"\x1b[A\x1b[B", "0 72 0 80"},
+    });
+}
+
+TEST(KeyDecoder, ModifiersGiveTheDosCodesOfModifiedKeys) {
+    expectDecodes({
+        // Ctrl+Left and Ctrl+Right in xterm's, old xterm's and rxvt's forms.
+        {"\x1b[1;5D", "0 115"},
+        {"\x1b[5D", "0 115"},
+        {"\x1bO5D", "0 115"},
+        {"\x1bOd", "0 115"},
+        {"\x1b[1;5C", "0 116"},
+        {"\x1b[5C", "0 116"},
+        {"\x1bOc", "0 116"},
+        // xterm's parameter: 2 Shift, 3 Alt, 5 Ctrl, 6 Ctrl+Shift, 9 Meta.
+        {"\x1b[1;2P", "0 84"},
+        {"\x1b[1;5P", "0 94"},
+        {"\x1b[1;3P", "0 104"},
+        {"\x1b[21;2~", "0 93"},
+        {"\x1b[15;5~", "0 98"},
+        {"\x1b[24;3~", "0 140"},
+        {"\x1b[3;5~", "0 147"},
+        {"\x1b[1;5H", "0 119"},
+        {"\x1b[1;5F", "0 117"},
+        {"\x1b[5;5~", "0 132"},
+        {"\x1b[6;5~", "0 118"},
+        {"\x1b[1;3A", "0 152"},
+        {"\x1b[1;9A", "0 152"},
+        {"\x1b[1;2A", "0 72"}, // DOS gives Shift+Up as Up
+        {"\x1b[1;6D", "0 115"},
+        {"\x1b[1;1D", "0 75"},
+        // rxvt: ^ Ctrl, $ Shift, @ Ctrl+Shift; Shift+arrows; ESC ESC as Alt.
+        {"\x1b[2^", "0 146"},
+        {"\x1b[7^", "0 119"},
+        {"\x1b[11^", "0 94"},
+        {"\x1b[3$", "0 83"},
+        {"\x1b[23$", "0 135"},
+        {"\x1b[a", "0 72"},
+        {"\x1bOa", "0 141"},
+        {"\x1b\x1b[A", "0 152"},
+        {"\x1b\x1bOD", "0 155"},
+        // The Linux console and rxvt send Shift+F3 to Shift+F10 as F13 to F20.
+        {"\x1b[25~\x1b[26~\x1b[28~", "0 86 0 87 0 88"},
+        {"\x1b[29~\x1b[31~\x1b[34~", "0 89 0 90 0 93"},
+        // Alt+character (Meta sends ESC first).
+        {"\x1bx", "0 45"},
+        {"\x1bX", "0 45"},
+        {"\x1b"
+         "1",
+         "0 120"},
+        {"\x1b=", "0 131"},
+        {"\x1b.", ""},
+    });
+}
+
+TEST(KeyDecoder, LinuxConsoleCtrlComesFromTheKeyboardState) {
+    // With Ctrl held (as TIOCLINUX reports it), plain arrows are Ctrl+arrows; a sequence
+    // that names its own modifiers keeps them.
+    expectDecodes(
+        {
+            {"\x1b[D", "0 115"},
+            {"\x1b[C", "0 116"},
+            {"\x1b[[A", "0 94"},
+            {"\x1b[1;2D", "0 75"},
+            {"a", "97"},
+        },
+        mods::Ctrl);
+}
+
+TEST(KeyDecoder, Utf8BecomesCodePage437OrIsDroppedWhole) {
+    expectDecodes({
+        {"ñ", "164"},
+        {"áéíóú", "160 130 161 162 163"},
+        {"ÑÇü£", "165 128 129 156"},
+        {"░█", "176 219"},
+        {"ÿ", "152"},
+        {"€a", "97"}, // not in code page 437
+        {"☺a", "97"}, // the glyph of control code 1 is no key
+        {"😀b", "98"}, // four bytes
+        {"\xc3"
+         "a",
+         "97"}, // cut short
+        {"\x80\xff"
+         "a",
+         "97"},
+        {"\xc0\x80"
+         "a",
+         "97"}, // overlong
+    });
+}
+
+TEST(KeyDecoder, KeypadAndUnknownSequences) {
+    expectDecodes({
+        {"\x1bOM", "13"},
+        {"\x1bOp\x1bOy\x1bOk\x1bOm", "48 57 43 45"},
+        {"\x1b[99~a", "97"},
+        {"\x1b[?1;2ca", "97"},
+        {"\x1b[Ia", "97"},        // focus report
+        {"\x1b[E\x1b[G", ""},     // keypad 5
+        {"\x1b[1;5\ra", "13 97"}, // a control byte cuts the sequence short
+        {"\x1b[" + std::string(40, '1') + "~a", "97"},
+        {"\x1b[[Za", "97"},
+    });
+}
+
+TEST(KeyDecoder, LoneEscIsTheEscKeyAfterItsTimeout) {
+    KeyDecoder d;
+    std::vector<InputEvent> out;
+    d.feed("\x1b", 1'000, out);
+    EXPECT_EQ(d.deadline(), 1'000 + KeyDecoder::EscTimeoutMicros);
+    d.expire(1'000 + KeyDecoder::EscTimeoutMicros - 1, out);
+    EXPECT_EQ(render(out), "");
+    d.expire(1'000 + KeyDecoder::EscTimeoutMicros, out);
+    EXPECT_EQ(render(out), "27");
+    EXPECT_EQ(d.deadline(), -1);
+
+    // A byte after the timeout is a key of its own, not the rest of a sequence.
+    out.clear();
+    d.feed("\x1b", 0, out);
+    d.feed("[A", KeyDecoder::EscTimeoutMicros + 5'000, out);
+    EXPECT_EQ(render(out), "27 91 65");
+
+    // Two Escs typed quickly are two Escs.
+    out.clear();
+    d.feed("\x1b\x1b", 0, out);
+    d.expire(KeyDecoder::EscTimeoutMicros, out);
+    EXPECT_EQ(render(out), "27 27");
+    out.clear();
+    d.feed("\x1b\x1b\x1b", 0, out);
+    d.expire(KeyDecoder::EscTimeoutMicros, out);
+    EXPECT_EQ(render(out), "27 27 27");
+
+    // Esc followed at once by a control byte or a non-ASCII character: both count.
+    out.clear();
+    d.feed("\x1b\r", 0, out);
+    d.feed("\x1bñ", 0, out);
+    d.expire(KeyDecoder::EscTimeoutMicros, out);
+    EXPECT_EQ(render(out), "27 13 27 164");
+}
+
+TEST(KeyDecoder, UnfinishedSequenceIsDroppedAfterItsTimeout) {
+    KeyDecoder d;
+    std::vector<InputEvent> out;
+    d.feed("\x1b[1;5", 0, out);
+    EXPECT_EQ(d.deadline(), KeyDecoder::SequenceTimeoutMicros);
+    d.expire(KeyDecoder::EscTimeoutMicros * 2, out); // long past a lone Esc's timeout
+    EXPECT_EQ(render(out), "");
+    d.feed("D", KeyDecoder::SequenceTimeoutMicros + 1, out);
+    EXPECT_EQ(render(out), "68");
+}
+
+TEST(KeyDecoder, MouseReportsInSgrAndX10Forms) {
+    expectDecodes({
+        {"\x1b[<0;35;19M\x1b[<0;35;19m", "M(0,35,19,p) M(0,35,19,r)"},
+        {"\x1b[<2;1;1M", "M(2,1,1,p)"},
+        {"\x1b[<32;4;5M", "M(0,4,5,m)"},
+        {"\x1b[<64;4;5M", "M(0,4,5,w)"},
+        {"\x1b[<16;4;5M", "M(0,4,5,p)"}, // Ctrl held: the same button
+        {"\x1b[<0;100;30M", "M(0,100,30,p)"},
+        {"\x1b[<0;0;5M", ""}, // no such cell
+        {std::string("\x1b[M") + ' ' + char(32 + 35) + char(32 + 19), "M(0,35,19,p)"},
+        {std::string("\x1b[M") + '#' + char(32 + 35) + char(32 + 19), "M(3,35,19,r)"},
+        {std::string("\x1b[M") + '"' + "!!", "M(2,1,1,p)"},
+    });
+}
+
+TEST(KeyDecoder, MouseReportsBecomeTheDriversStatus) {
+    MouseState s{320, 96, 0};
+    auto report = [](int button, int column, int row, bool press) {
+        MouseReport m;
+        m.button = button;
+        m.column = column;
+        m.row = row;
+        m.press = press;
+        return m;
+    };
+    EXPECT_TRUE(platform::term::applyMouseReport(s, report(0, 35, 19, true)));
+    EXPECT_EQ(s.x, 272);
+    EXPECT_EQ(s.y, 144);
+    EXPECT_EQ(s.buttons, 1);
+    EXPECT_TRUE(platform::term::applyMouseReport(s, report(2, 35, 19, true)));
+    EXPECT_EQ(s.buttons, 3);
+    EXPECT_TRUE(platform::term::applyMouseReport(s, report(0, 35, 19, false)));
+    EXPECT_EQ(s.buttons, 2);
+    EXPECT_FALSE(platform::term::applyMouseReport(s, report(1, 35, 19, true))); // middle
+    EXPECT_EQ(s.buttons, 2);
+    EXPECT_TRUE(platform::term::applyMouseReport(s, report(3, 35, 19, false))); // X10 release
+    EXPECT_EQ(s.buttons, 0);
+    // Beyond 80x25 the pointer stays on the last cell.
+    platform::term::applyMouseReport(s, report(0, 100, 30, true));
+    EXPECT_EQ(s.x, 632);
+    EXPECT_EQ(s.y, 192);
+    MouseReport wheel = report(0, 1, 1, true);
+    wheel.wheel = true;
+    EXPECT_FALSE(platform::term::applyMouseReport(s, wheel));
+    EXPECT_EQ(s.x, 632);
+}
+
+TEST(KeyDecoder, KeyCodesFlattenExtendedKeysAsReadKeyDeliversThem) {
+    const std::vector<InputEvent> events = {InputEvent::key('a'), InputEvent::scan(59),
+                                            InputEvent::pointer({}), InputEvent::key(13)};
+    EXPECT_EQ(platform::term::keyCodes(events), (std::vector<std::uint8_t>{97, 0, 59, 13}));
+}
