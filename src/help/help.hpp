@@ -1,12 +1,11 @@
 // Help books, the About box, the bibliography page and the analysing animation.
 #pragma once
 
+#include "toolkit/sound.hpp"
+
 namespace help {
 
-struct ColourPair {
-    int foreground;
-    int background;
-};
+using toolkit::ColourPair;
 // Colours of every help page: 0 on 7 on a monochrome display, 0 on 3 otherwise.
 inline ColourPair HelpColours{0, 3};
 // The help screens' start-up: break off, HelpColours for the display kind.
