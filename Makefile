@@ -54,3 +54,11 @@ fuzz: build/fuzz/build.ninja
 	    -artifact_prefix=build/fuzz/asm- build/fuzz/corpus/asm
 	./build/fuzz/fuzz/fuzz_calc -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=30 \
 	    -artifact_prefix=build/fuzz/calc- build/fuzz/corpus/calc
+
+# The measured-performance benchmark: one table on stdout, also build/bench/results.json and
+# results.md. BENCH_ARGS=--short is the quick run (CI); timings never fail it.
+BENCH_ARGS ?=
+
+.PHONY: bench
+bench: build
+	./build/dev/bench/sx_bench --json build/bench/results.json --markdown build/bench/results.md $(BENCH_ARGS)

@@ -18,17 +18,24 @@ bool sleepUntil(std::int64_t micros) {
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(micros / 1'000'000);
     ts.tv_nsec = static_cast<long>(micros % 1'000'000) * 1000;
-    for (;;) {
-        const int r = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
-        if (r == 0) {
-            return true;
-        }
-        if (r == EINTR) {
-            return false;
-        }
-        // Anything else (an invalid moment) has nothing to wait for.
+    const int r = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+    if (r == 0) {
         return true;
     }
+    if (r == EINTR) {
+        return false;
+    }
+    // The absolute sleep was refused (some time-shifting preloads, such as faketime's, move
+    // its moment out of range). Sleep for what is left instead, so a wait never turns into a
+    // spin.
+    const std::int64_t left = micros - steadyMicros();
+    if (left <= 0) {
+        return true;
+    }
+    timespec rel{};
+    rel.tv_sec = static_cast<time_t>(left / 1'000'000);
+    rel.tv_nsec = static_cast<long>(left % 1'000'000) * 1000;
+    return clock_nanosleep(CLOCK_MONOTONIC, 0, &rel, nullptr) != EINTR;
 }
 
 } // namespace platform::term
