@@ -78,11 +78,12 @@ constexpr PageLine AddressingPage5[] = {
     {7, Cp<"...dirección efectiva es el campo de dirección de la instrucción; a esto"_cp>},
     {9, Cp<"se le llama direccionamiento directo."_cp>},
     {11, Cp<"Cualquiera de estos modos puede combinarse con el direccionamiento por"_cp>},
-    {13, Cp<"índice: si el bit x vale 1, se suma (X) al calcular la dirección"_cp>},
-    {15, Cp<"objetivo."_cp>},
+    {13, Cp<"índice: si el bit x vale 1, se suma el contenido del registro (X) al"_cp>},
+    {15, Cp<"calcular la dirección objetivo."_cp>},
     {17, Cp<"Los bits i y n indican cómo se usa la dirección objetivo. Si i=1 y"_cp>},
-    {19, Cp<"n=0, la dirección objetivo misma se usa como valor del operando y no se"_cp>},
-    {21, Cp<"hace referencia a la memoria."_cp>},
+    {19, Cp<"n=0, la dirección objetivo misma se usa como valor del operando: el"_cp>},
+    {21, Cp<"operando va en la propia instrucción y no se hace referencia a la"_cp>},
+    {23, Cp<"memoria."_cp>},
 };
 
 constexpr PageLine AddressingPage6[] = {

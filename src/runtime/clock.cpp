@@ -21,6 +21,7 @@ constexpr std::int64_t HundredthsPerDay = 24LL * 3600 * 100;
 struct ClockState {
     bool installed = false;
     bool visible = false;
+    bool stripSaved = false; // a showClock(true) has copied the cells under the clock
     platform::ScreenImage* strip = nullptr;
     // The machine the strip and the hook belong to.
     platform::Platform* owner = nullptr;
@@ -54,10 +55,11 @@ void saveStrip() {
     for (std::size_t i = 0; i < 2 * StripCells; ++i) {
         clock.strip->bytes[at + i] = screen[at + i];
     }
+    clock.stripSaved = true;
 }
 
 void restoreStrip() {
-    if (clock.strip == nullptr || !onScreen(clock.column, clock.row)) {
+    if (clock.strip == nullptr || !clock.stripSaved || !onScreen(clock.column, clock.row)) {
         return;
     }
     auto& screen = platform::machine().screen();
@@ -121,11 +123,10 @@ void showClock(bool visible) {
     if (!clock.installed) {
         return;
     }
-    // Only a change of state copies cells: showing twice would save the clock's own text,
-    // hiding twice would paint stale cells over the program's drawing.
-    if (visible && !clock.visible) {
+    // Hiding a clock whose cells were never saved leaves the screen as it is.
+    if (visible) {
         saveStrip();
-    } else if (!visible && clock.visible) {
+    } else {
         restoreStrip();
     }
     clock.visible = visible;
@@ -142,6 +143,7 @@ void removeClock() {
     clock.strip = nullptr;
     clock.owner = nullptr;
     clock.visible = false;
+    clock.stripSaved = false;
     clock.installed = false;
 }
 

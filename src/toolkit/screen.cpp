@@ -60,7 +60,7 @@ void detectDisplay() {
 void setColours(int foreground, int background) {
     auto& m = platform::machine();
     int attribute = m.textAttribute();
-    attribute = (attribute & 0x70) | (foreground & 0x0F);
+    attribute = (attribute & 0xF0) | (foreground & 0x0F);
     if (foreground > 15) {
         attribute |= 0x80;
     }

@@ -99,7 +99,13 @@ void drawWindow(int left, int top, int right, int bottom, int fg, int bg, bool s
     const long width = static_cast<long>(right) - left;
     const auto n = static_cast<long>(title.size());
     if (n < width) {
-        writeAt(static_cast<int>(left + (width - n) / 2 + 1), top, fg, bg, title);
+        // Character by character, like the frame, so a title partly off the screen keeps
+        // the part that is on it.
+        const long start = left + (width - n) / 2 + 1;
+        for (long k = 0; k < n; ++k) {
+            writeChar(static_cast<int>(start + k), top, fg, bg,
+                      static_cast<std::uint8_t>(title[static_cast<std::size_t>(k)]));
+        }
     }
     if (!shadow) {
         return;

@@ -110,6 +110,7 @@ const BookCase& addressingModes() {
             {3, 21, "Relativo al PC          b=0, p=1        TA=(PC) + desp(-2048<=desp<=2047)"},
             {4, 7, "En el direccionamiento relativo a una base"},
             {5, 7, "..."},
+            {5, 23, "memoria."}, // the page's prose fills rows 7 to 23
             {6, 7, "A esto se le llama direccionamiento inmediato."},
             {7, 7, "..."},
             // Page 7 holds two lines only: rows 10 to 23 are blank.

@@ -9,6 +9,7 @@ using platform::TimeOfDay;
 using runtimetest::RuntimeTest;
 using testsupport::colourIs;
 using testsupport::sameScreen;
+using testsupport::textAt;
 using testsupport::textIs;
 
 namespace {
@@ -102,21 +103,33 @@ TEST_F(Clock, HidingPutsBackExactlyTheCellsUnderTheClock) {
     EXPECT_TRUE(sameScreen(before, screen()));
     runtime::showClock(true);
     oneTick();
-    // A second show does not take the clock's own text for the cells under it.
-    runtime::showClock(true);
-    toolkit::writeAt(70, 25, 15, 1, "ZZZZZ");
+    toolkit::writeAt(70, 25, 15, 1, "ZZZZZ"); // over the clock: lost when it hides
     oneTick();
     runtime::showClock(false);
     platform::ScreenMemory expected = before;
     expected[static_cast<std::size_t>(platform::cellOffset(70, 25))] = 'Z';
     expected[static_cast<std::size_t>(platform::cellOffset(70, 25)) + 1] = 0x1F;
     EXPECT_TRUE(sameScreen(expected, screen()));
-    // Hidden: the ticks draw nothing, and hiding again keeps what the program drew since.
+    // Hidden: the ticks draw nothing; hiding again puts the saved cells back once more.
     toolkit::writeAt(71, 25, 15, 1, "program!");
-    const platform::ScreenMemory drawn = screen();
     oneTick();
+    EXPECT_TRUE(textIs(screen(), 71, 25, "program!"));
     runtime::showClock(false);
-    EXPECT_TRUE(sameScreen(drawn, screen()));
+    EXPECT_TRUE(sameScreen(expected, screen()));
+    runtime::removeClock();
+}
+
+TEST_F(Clock, EveryShowSavesTheCellsThenUnderTheClock) {
+    patternScreen();
+    runtime::installClock(71, 25, 0, 7);
+    runtime::showClock(true);
+    oneTick();
+    const std::string shown = textAt(screen(), 71, 25, 8);
+    runtime::showClock(true); // saves the clock's own text as the cells under it
+    toolkit::writeAt(71, 25, 15, 1, "ZZZZZZZZ");
+    runtime::showClock(false);
+    EXPECT_TRUE(textIs(screen(), 71, 25, shown));
+    EXPECT_TRUE(colourIs(screen(), 71, 25, 8, 0, 7));
     runtime::removeClock();
 }
 

@@ -28,6 +28,14 @@ TEST_F(Screen, SetColoursKeepsLowBitsAndBlinksAboveFifteen) {
     }
 }
 
+TEST_F(Screen, SetColoursLeavesTheBlinkBitForLowForegrounds) {
+    m.setTextAttribute(0x07);
+    toolkit::setColours(20, 9);
+    EXPECT_EQ(m.textAttribute(), 0x94);
+    toolkit::setColours(15, 1); // the blink bit set before stays
+    EXPECT_EQ(m.textAttribute(), 0x9F);
+}
+
 TEST_F(Screen, CursorShapesOnColourAndMonochromeDisplays) {
     struct Case {
         int video;

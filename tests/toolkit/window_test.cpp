@@ -81,6 +81,12 @@ TEST_F(Windows, TitleCentringAndItsLimit) {
     EXPECT_TRUE(textIs(screen(), 23, 1, "═"_cp));
 }
 
+TEST_F(Windows, TitlePartlyOffTheScreenKeepsItsVisiblePart) {
+    // Centred at columns 66-95 of a window that runs past column 80.
+    toolkit::drawWindow(60, 2, 100, 6, 15, 1, false, 0, ' ', 2, "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
+    EXPECT_TRUE(textIs(screen(), 60, 2, "╔═════ABCDEFGHIJKLMNO"_cp));
+}
+
 TEST_F(Windows, DegenerateAndOddWindows) {
     toolkit::drawWindow(5, 5, 5, 9, 15, 1, true, 0, ' ', 2, "");
     toolkit::drawWindow(5, 5, 9, 5, 15, 1, true, 0, ' ', 2, "");
