@@ -212,7 +212,6 @@ void probe() {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    const platform::ProgramInfo info{"sx_term_probe", "Programa de prueba del terminal."};
-    return platform::runOnTerminal(argc, argv, info, probe);
+int main() {
+    return platform::runOnTerminal("sx_term_probe", probe);
 }

@@ -407,21 +407,14 @@ TEST(ProbeEnd, HangUpEndsTheRunPromptly) {
 
 // --- Starting
 
-TEST(ProbeStart, CommandLine) {
-    const auto help = testsupport::runWithoutTerminal({Probe, "--help"});
-    EXPECT_EQ(help.status.code, 0);
-    EXPECT_EQ(help.out.rfind("Uso: sx_term_probe [--help | --version]\n", 0), 0u) << help.out;
-    EXPECT_NE(help.out.find("Programa de prueba del terminal."), std::string::npos);
-    const auto version = testsupport::runWithoutTerminal({Probe, "--version"});
-    EXPECT_EQ(version.status.code, 0);
-    EXPECT_EQ(version.out, "sx_term_probe 1.0\n");
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {Probe, "-x"}, {Probe, "--help", "--version"}, {Probe, "fichero"}}) {
-        const auto bad = testsupport::runWithoutTerminal(args);
-        EXPECT_EQ(bad.status.code, 2) << args.back();
-        EXPECT_EQ(bad.out, "");
-        EXPECT_NE(bad.err.find("argumento no reconocido"), std::string::npos) << bad.err;
-    }
+TEST(ProbeStart, ArgumentsAreIgnored) {
+    // No command line: whatever follows the program's name, it starts as usual.
+    PtyTerminal t({Probe, "--help", "--version", "fichero"});
+    ASSERT_TRUE(ready(t));
+    t.type("X");
+    const ExitStatus end = t.waitExit();
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 3);
 }
 
 TEST(ProbeStart, RefusesWithoutATerminalAndTouchesNothing) {
