@@ -1,6 +1,7 @@
 // The assembler as a whole: start-up, main screen, the pass with its results and question,
 // the capture window's keys, the animation and its sounds, and the end of the run.
 #include "asm_run.hpp"
+#include "support/run_end.hpp"
 
 #include "platform/cp437.hpp"
 
@@ -27,17 +28,7 @@ const std::string Closing = "Quelmar, Ensamblador de Lineas SIC/XE - Proyecto He
 // The run ended through the fatal stop: the closing line and the elapsed time on the console
 // in its start-up state, every screen image given back, every key read.
 void expectOrderlyEnd(AsmRun& run, const platform::RunResult& result) {
-    EXPECT_TRUE(result.exited);
-    EXPECT_EQ(result.exitCode, 0);
-    const std::string& t = run.m.transcript();
-    const std::string tail = Closing + "\nTiempo Transcurrido: 00:";
-    const auto at = t.find(tail);
-    ASSERT_NE(at, std::string::npos) << t;
-    EXPECT_EQ(t.size(), at + tail.size() + 8) << "the elapsed time ends the output: " << t;
-    EXPECT_TRUE(run.m.cursorVisible());
-    EXPECT_EQ(run.m.textAttribute(), run.m.startupTextAttribute());
-    EXPECT_EQ(run.m.liveImages(), 0);
-    EXPECT_EQ(run.m.keysLeft(), 0U);
+    EXPECT_TRUE(testsupport::endedThroughFatalStop(run.m, result, Closing));
 }
 
 bool capturing(const platform::ScreenMemory& s) {

@@ -1,6 +1,7 @@
 // The calculator from start to end: the main screen, the About box, one calculation, the
 // opcode field and every way out of the run.
 #include "calc_run.hpp"
+#include "support/run_end.hpp"
 
 #include "platform/cp437.hpp"
 
@@ -15,20 +16,13 @@ using testsupport::textIs;
 
 namespace {
 
-constexpr std::string_view Closing = "Proyecto Herramientas SIC/XE";
+constexpr std::string_view Closing =
+    "Brevanto, Calculadora de Codigo Objeto SIC/XE - Proyecto Herramientas SIC/XE";
 
 // The run ended through the fatal stop: closing line, elapsed time, exit code 0, no screen
 // image left behind.
 void expectNormalEnd(CalcRun& run, const platform::RunResult& r) {
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.exitCode, 0);
-    const std::string& t = run.m.transcript();
-    const auto closing = t.find(Closing);
-    ASSERT_NE(closing, std::string::npos) << t;
-    const auto elapsed = t.find("\nTiempo Transcurrido: ", closing);
-    EXPECT_NE(elapsed, std::string::npos) << t;
-    EXPECT_EQ(run.m.liveImages(), 0);
-    EXPECT_EQ(run.keysLeft(), 0u);
+    EXPECT_TRUE(testsupport::endedThroughFatalStop(run.m, r, Closing));
 }
 
 } // namespace
