@@ -12,17 +12,8 @@ testsupport::PtyOptions ptyOptions(const Launch& launch) {
     if (!launch.pinDate) {
         return options;
     }
-    if (launch.fakeTimeLib.empty()) {
-        options.fakeTime = launch.date; // the wrapper
-        return options;
-    }
-    options.env = {"LD_PRELOAD=" + launch.fakeTimeLib, "FAKETIME=@" + launch.date,
-                   "FAKETIME_DONT_FAKE_MONOTONIC=1"};
-    // A sanitized build accepts the preload ahead of its runtime.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.env.push_back(std::string("ASAN_OPTIONS=") +
-                          (asan != nullptr && asan[0] != '\0' ? std::string(asan) + ":" : "") +
-                          "verify_asan_link_order=0");
+    // libfaketime preloaded by the harness, with the steady clock left real.
+    options.fakeTime = launch.date;
     return options;
 }
 

@@ -16,9 +16,8 @@ namespace bench {
 
 // How a program is started.
 struct Launch {
-    std::string date;        // "2026-03-10 10:00:00"
-    std::string fakeTimeLib; // libfaketime.so.1; empty: the faketime(1) wrapper
-    bool pinDate = true;     // false: the real date, no preload (tty-clock's control run)
+    std::string date;    // "2026-03-10 10:00:00"
+    bool pinDate = true; // false: the real date, no preload (tty-clock's control run)
 };
 testsupport::PtyOptions ptyOptions(const Launch& launch);
 

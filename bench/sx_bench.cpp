@@ -71,7 +71,6 @@ struct Config {
     int idleMs = 10'000;
     int keys = 200;
     int startRuns = 20;
-    int wrapperStartRuns = 5;
     int sirenRuns = 3;
     int settleMs = 2'000; // also lets the audio thread fall idle (1 s after the last sound)
 };
@@ -133,23 +132,6 @@ std::string findInPath(const std::string& name) {
         }
     }
     return {};
-}
-
-std::string findFakeTimeLibrary() {
-    glob_t g{};
-    std::string found;
-    for (const char* pattern :
-         {"/usr/lib/*/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1",
-          "/usr/local/lib/faketime/libfaketime.so.1"}) {
-        if (glob(pattern, 0, nullptr, &g) == 0 && g.gl_pathc > 0) {
-            found = g.gl_pathv[0];
-        }
-        globfree(&g);
-        if (!found.empty()) {
-            break;
-        }
-    }
-    return found;
 }
 
 std::string selfPath() {
@@ -654,7 +636,7 @@ Probe runProbe(const Launch& launch, bool pinned) {
     // The probe gets the programs' environment: set here for the fork, then put back.
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
     if (pinned) {
-        for (const auto& e : ptyOptions(launch).env) {
+        for (const auto& e : testsupport::fakeTimeEnvironment(launch.date)) {
             const std::string name = e.substr(0, e.find('='));
             const char* before = std::getenv(name.c_str());
             saved.emplace_back(name, before != nullptr ? std::optional<std::string>(before)
@@ -835,15 +817,13 @@ int main(int argc, char** argv) {
         cfg.idleMs = 2'000;
         cfg.keys = 40;
         cfg.startRuns = 3;
-        cfg.wrapperStartRuns = 1;
         cfg.sirenRuns = 1;
         cfg.settleMs = 1'500;
     }
 
     Launch launch;
     launch.date = cfg.date;
-    launch.fakeTimeLib = findFakeTimeLibrary();
-    if (launch.fakeTimeLib.empty()) {
+    if (testsupport::fakeTimeLibrary().empty()) {
         std::fprintf(stderr, "sx_bench: libfaketime not found (Debian package faketime)\n");
         return 1;
     }
@@ -877,9 +857,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const StartUp asmStart = startUps(cfg, launch, false, cfg.startRuns);
     const StartUp calcStart = startUps(cfg, launch, true, cfg.startRuns);
-    Launch wrapper = launch;
-    wrapper.fakeTimeLib.clear();
-    const StartUp asmWrapped = startUps(cfg, wrapper, false, cfg.wrapperStartRuns);
 
     const AsmRun as = runAssembler(cfg, launch);
     const CalcRun ca = runCalculator(cfg, launch);
@@ -1082,12 +1059,6 @@ int main(int argc, char** argv) {
         rep.notes.push_back("CPU time of sxcalc during one siren (3 sweeps, " +
                             fixed(w.sirenMs, 1) + " ms): " + fixed(w.sirenCpuMs, 0) + " ms.");
         rep.checks.emplace_back("sirenCpuMs", w.sirenCpuMs);
-    }
-    if (!asmWrapped.first.empty()) {
-        rep.notes.push_back("Start-up through the faketime(1) wrapper (an extra fork, exec and "
-                            "date parse) instead of the preload: sxasm median " +
-                            fixed(median(asmWrapped.first), 1) + " ms.");
-        rep.checks.emplace_back("wrapperStartMedianMs", median(asmWrapped.first));
     }
     if (!failures.empty()) {
         rep.notes.push_back(std::to_string(failures.size()) +

@@ -37,22 +37,10 @@ double cpuMillis(pid_t pid) {
     return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// libfaketime, to be preloaded directly (the faketime(1) wrapper fakes the monotonic clock
-// too, and then the sleeps go through).
-std::string fakeTimeLibrary() {
-    glob_t g{};
-    std::string found;
-    if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &g) == 0 && g.gl_pathc > 0) {
-        found = g.gl_pathv[0];
-    }
-    globfree(&g);
-    return found;
-}
-
 } // namespace
 
 TEST(NoSpin, ASirenUnderFaketimeSleepsInsteadOfSpinning) {
-    const std::string library = fakeTimeLibrary();
+    const std::string library = testsupport::fakeTimeLibrary();
     ASSERT_FALSE(library.empty()) << "libfaketime is missing (Debian package faketime)";
     PtyOptions options;
     // The real monotonic clock with a pinned date: absolute sleeps on it are refused.

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include <fcntl.h>
+#include <glob.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -86,17 +87,19 @@ std::vector<std::string> childEnvironment(const PtyOptions& options) {
     env.push_back("ALSA_CONFIG_PATH=" +
                   (options.alsaConfig.empty() ? silentAlsaPath() : options.alsaConfig));
     if (!options.fakeTime.empty()) {
-        // The program's own timing stays on the real steady clock; ASan accepts the preload.
-        env.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
-        std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
-        for (auto it = env.begin(); it != env.end(); ++it) {
-            if (named(*it, "ASAN_OPTIONS")) {
-                asan = *it + ":verify_asan_link_order=0";
-                env.erase(it);
-                break;
-            }
+        // libfaketime preloaded directly, not through faketime(1): the wrapper keeps a named
+        // semaphore and shared memory per pid in /dev/shm, which a killed run leaves behind,
+        // and a later run that gets the same pid then refuses to start ("sem_open: File
+        // exists"). The program's own timing stays on the real steady clock; ASan accepts
+        // the preload.
+        if (fakeTimeLibrary().empty()) {
+            ADD_FAILURE() << "libfaketime is missing (Debian package faketime)";
         }
-        env.push_back(asan);
+        for (const auto& entry : fakeTimeEnvironment(options.fakeTime)) {
+            const std::string name = entry.substr(0, entry.find('='));
+            std::erase_if(env, [&](const std::string& e) { return named(e, name); });
+            env.push_back(entry);
+        }
     }
     for (const auto& entry : options.env) {
         const auto eq = entry.find('=');
@@ -163,8 +166,31 @@ void resetSignals(const std::vector<int>& ignored) {
 
 // In the child that leads the session: starts the program as the terminal's foreground job
 // and ends as it ended. Never returns.
+// libfaketime keeps a semaphore and a shared-memory object named after the process in
+// /dev/shm and removes them when the process exits; a process killed by a signal leaves them
+// behind. Only unlink(2) here: this also runs in a forked child.
+void removeFakeTimeLeftovers(pid_t pid) {
+    char digits[16];
+    int n = 0;
+    for (auto v = static_cast<unsigned long>(pid); n == 0 || v != 0; v /= 10) {
+        digits[n++] = static_cast<char>('0' + v % 10);
+    }
+    for (const char* prefix : {"/dev/shm/sem.faketime_sem_", "/dev/shm/faketime_shm_"}) {
+        char path[64];
+        std::size_t len = 0;
+        for (const char* c = prefix; *c != '\0'; ++c) {
+            path[len++] = *c;
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            path[len++] = digits[i];
+        }
+        path[len] = '\0';
+        ::unlink(path);
+    }
+}
+
 [[noreturn]] void runAsForegroundJob(char* const* argv, char* const* envp,
-                                     const std::vector<int>& ignored) {
+                                     const std::vector<int>& ignored, bool fakeTime) {
     sigset_t ttou;
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
@@ -192,6 +218,9 @@ void resetSignals(const std::vector<int>& ignored) {
     setrlimit(RLIMIT_CORE, &noCore);
     int wstatus = 0;
     while (waitpid(job, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    if (fakeTime && WIFSIGNALED(wstatus)) {
+        removeFakeTimeLeftovers(job);
     }
     if (WIFEXITED(wstatus)) {
         _exit(WEXITSTATUS(wstatus));
@@ -230,6 +259,33 @@ std::string describe(const termios& t) {
 
 } // namespace
 
+std::string fakeTimeLibrary() {
+    std::string found;
+    for (const char* pattern :
+         {"/usr/lib/*/faketime/libfaketime.so.1", "/usr/lib/faketime/libfaketime.so.1",
+          "/usr/local/lib/faketime/libfaketime.so.1"}) {
+        glob_t g{};
+        if (glob(pattern, 0, nullptr, &g) == 0 && g.gl_pathc > 0) {
+            found = g.gl_pathv[0];
+        }
+        globfree(&g);
+        if (!found.empty()) {
+            break;
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> fakeTimeEnvironment(const std::string& date) {
+    std::vector<std::string> env = {"LD_PRELOAD=" + fakeTimeLibrary(), "FAKETIME=@" + date,
+                                    "FAKETIME_DONT_FAKE_MONOTONIC=1"};
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") +
+                  (asan != nullptr && asan[0] != '\0' ? std::string(asan) + ":" : "") +
+                  "verify_asan_link_order=0");
+    return env;
+}
+
 bool sameTermios(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
@@ -250,9 +306,6 @@ PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     tcgetattr(slave_, &before_);
 
-    if (!options.fakeTime.empty()) {
-        argv.insert(argv.begin(), {"faketime", options.fakeTime});
-    }
     argv[0] = resolve(argv[0]);
     std::vector<std::string> env = childEnvironment(options);
     std::vector<char*> argp = pointers(argv);
@@ -260,7 +313,9 @@ PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
     const std::vector<int> ignored = options.ignoredSignals;
 
     foregroundJob_ = options.foregroundJob;
+    fakeTime_ = !options.fakeTime.empty();
     const bool job = options.foregroundJob;
+    const bool fakeTime = fakeTime_;
     pid_ = fork();
     if (pid_ == 0) {
         ::close(master_);
@@ -268,7 +323,7 @@ PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
             _exit(126);
         }
         if (job) {
-            runAsForegroundJob(argp.data(), envp.data(), ignored);
+            runAsForegroundJob(argp.data(), envp.data(), ignored, fakeTime);
         }
         resetSignals(ignored);
         execve(argp[0], argp.data(), envp.data());
@@ -297,10 +352,19 @@ void PtyTerminal::killAll() {
         const pid_t group = tcgetpgrp(master_);
         if (group > 0 && group != pid_) {
             kill(-group, SIGKILL);
+            // The leader reaps the job and tidies after it; give it a moment to end itself.
+            for (int waited = 0; waited < 2000 && !ended_; waited += 5) {
+                reap(WNOHANG);
+                if (!ended_) {
+                    poll(nullptr, 0, 5);
+                }
+            }
         }
     }
-    kill(pid_, SIGKILL);
-    reap(0);
+    if (!ended_) {
+        kill(pid_, SIGKILL);
+        reap(0);
+    }
 }
 
 void PtyTerminal::reap(int options) {
@@ -315,6 +379,9 @@ void PtyTerminal::reap(int options) {
     if (r == pid_) {
         ended_ = true;
         status_ = statusOf(wstatus);
+        if (fakeTime_ && !foregroundJob_ && WIFSIGNALED(wstatus)) {
+            removeFakeTimeLeftovers(pid_);
+        }
     }
 }
 

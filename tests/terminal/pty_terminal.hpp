@@ -21,7 +21,7 @@
 // line end). A lone Esc reaches the program as the Esc key only when no byte follows it
 // within 25 ms: after typing one, wait for what it does before typing more.
 //
-// The run's date is pinned with PtyOptions::fakeTime (faketime(1); the programs refuse to
+// The run's date is pinned with PtyOptions::fakeTime (libfaketime; the programs refuse to
 // start on 14 Feb, 12 Oct, 19 Jan and 25 Dec, so pin an ordinary date). ALSA's default PCM is
 // a null sink unless PtyOptions::alsaConfig names another configuration, so tests make no
 // sound. The program runs as a shell's foreground job (PtyOptions::foregroundJob), so
@@ -157,6 +157,7 @@ class PtyTerminal {
     int slave_ = -1;
     pid_t pid_ = -1;
     bool foregroundJob_ = true;
+    bool fakeTime_ = false; // run under libfaketime
     bool ended_ = false;
     ExitStatus status_{};
     termios before_{};
@@ -165,6 +166,13 @@ class PtyTerminal {
 
 // Whether two termios settings are the same in every field a program can change.
 bool sameTermios(const termios& a, const termios& b);
+
+// The path of libfaketime.so.1 (Debian package faketime); empty when it is not installed.
+std::string fakeTimeLibrary();
+
+// What a child needs to run under libfaketime from `date` on ("2026-03-10 10:00:00"), with the
+// steady clock left real and a sanitized build accepting the preload.
+std::vector<std::string> fakeTimeEnvironment(const std::string& date);
 
 // A run without a terminal: standard input from /dev/null, output and errors captured.
 struct PipedRun {

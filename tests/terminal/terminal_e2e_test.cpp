@@ -140,6 +140,62 @@ TEST(ProbeScreen, DateComesFromTheSystemAndTheClockTicksWhileTheProgramWaits) {
     EXPECT_TRUE(t.waitUntil([&] { return count() >= first + 2; })) << "ticks stopped at " << first;
 }
 
+// libfaketime names a semaphore and a shared-memory object after each process it runs in.
+std::vector<std::string> fakeTimeObjects(long pid) {
+    const std::string id = std::to_string(pid);
+    return {"/dev/shm/sem.faketime_sem_" + id, "/dev/shm/faketime_shm_" + id};
+}
+
+bool exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+TEST(PinnedDate, ObjectsLeftByEarlierRunsDoNotStopAPinnedRun) {
+    // Leftovers of killed runs under the pids that come next (the faketime(1) wrapper refused
+    // to start when it met one: "sem_open: File exists").
+    long last = 0;
+    std::ifstream("/proc/sys/kernel/ns_last_pid") >> last;
+    if (last <= 0) {
+        GTEST_SKIP() << "the next pid cannot be told here";
+    }
+    std::vector<std::string> planted;
+    for (long pid = last + 1; pid <= last + 64; ++pid) {
+        for (const auto& path : fakeTimeObjects(pid)) {
+            if (!exists(path) && std::ofstream(path)) {
+                planted.push_back(path);
+            }
+        }
+    }
+    {
+        PtyOptions options;
+        options.fakeTime = "2026-03-10 09:05:07";
+        PtyTerminal t({Probe}, options);
+        EXPECT_TRUE(ready(t));
+        EXPECT_TRUE(t.waitForText(3, 10, "Fecha 2026-03-10"));
+    }
+    for (const auto& path : planted) {
+        std::remove(path.c_str());
+    }
+}
+
+TEST(PinnedDate, AKilledPinnedRunLeavesNothingInSharedMemory) {
+    PtyOptions options;
+    options.fakeTime = "2026-03-10 09:05:07";
+    options.foregroundJob = false; // the harness's pid is the program itself
+    PtyTerminal t({Probe}, options);
+    ASSERT_TRUE(ready(t));
+    const auto objects = fakeTimeObjects(t.pid());
+    if (!exists(objects[0]) && !exists(objects[1])) {
+        GTEST_SKIP() << "this libfaketime keeps nothing in /dev/shm";
+    }
+    t.sendSignal(SIGKILL);
+    const ExitStatus end = t.waitExit();
+    EXPECT_TRUE(end.signaled);
+    for (const auto& path : objects) {
+        EXPECT_FALSE(exists(path)) << path;
+    }
+}
+
 TEST(ProbeScreen, ConsoleTextWrittenDuringTheRunIsVisible) {
     PtyTerminal t({Probe});
     ASSERT_TRUE(ready(t));
