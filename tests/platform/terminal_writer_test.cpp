@@ -140,6 +140,10 @@ struct ModeCase {
     ColourMode mode;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WriterModes : public ::testing::TestWithParam<ModeCase> {};
 
 } // namespace

@@ -59,6 +59,10 @@ struct ColourCase {
     std::vector<std::string> env;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ProbeColours : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(ProbeColours, WindowShadowGlyphsAndTheSixteenColoursArriveCellByCell) {
@@ -332,6 +336,10 @@ struct ExitCase {
     int signal = 0;   // sent to end the run
     ExitStatus expected;
 };
+
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProbeExit : public ::testing::TestWithParam<ExitCase> {};
 
