@@ -314,6 +314,14 @@ void TerminalMachine::processSignals() {
     }
     if (shared.resized != 0) {
         shared.resized = 0;
+        if (!writer_.fits()) {
+            // What was typed before the terminal grew was typed under the notice: read it
+            // now, while the notice still holds input from the program.
+            pollfd p{in_, POLLIN, 0};
+            while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
+                readInput();
+            }
+        }
         updateSize();
     }
     if (shared.repaint != 0) {

@@ -300,8 +300,14 @@ TEST(ProbeSize, TooSmallShowsTheNoticeHoldsKeysAndRepaintsOnceItFits) {
     const auto at = t.screen().find("Amplíela");
     EXPECT_EQ(at.second, 11); // centred: rows 10 and 11 of 20
     EXPECT_EQ(at.first, (70 - 46) / 2 + 1);
+    // A key typed under the notice, still unread when the terminal grows (the program is
+    // held meanwhile, so both wait for it together), never reaches the program.
+    const pid_t program = t.foregroundGroup();
+    t.sendSignal(SIGSTOP);
+    ASSERT_TRUE(t.waitUntil([&] { return processState(program) == 'T'; }));
     t.type("a");
     t.resize(80, 25);
+    t.sendSignal(SIGCONT);
     ASSERT_TRUE(ready(t));
     EXPECT_TRUE(t.colourIs(2, 2, 78, 15, 1));
     EXPECT_TRUE(logShows(t, "")); // the key typed under the notice never reached the program
