@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include <glob.h>
 #include <unistd.h>
 
 using testsupport::PtyOptions;
@@ -40,12 +39,10 @@ double cpuMillis(pid_t pid) {
 } // namespace
 
 TEST(NoSpin, ASirenUnderFaketimeSleepsInsteadOfSpinning) {
-    const std::string library = testsupport::fakeTimeLibrary();
-    ASSERT_FALSE(library.empty()) << "libfaketime is missing (Debian package faketime)";
     PtyOptions options;
-    // The real monotonic clock with a pinned date: absolute sleeps on it are refused.
-    options.env = {"LD_PRELOAD=" + library, "FAKETIME=@2026-03-10 10:00:00",
-                   "FAKETIME_DONT_FAKE_MONOTONIC=1", "ASAN_OPTIONS=verify_asan_link_order=0"};
+    // The harness pins the date and leaves the monotonic clock real: absolute sleeps on it are
+    // then refused.
+    options.fakeTime = "2026-03-10 10:00:00";
     options.foregroundJob = false; // the harness's pid is the program itself
     PtyTerminal t({SX_TERM_PROBE}, options);
     ASSERT_TRUE(t.waitForText(1, 25, "Prueba lista"));

@@ -86,24 +86,19 @@ std::vector<std::string> childEnvironment(const PtyOptions& options) {
     env.emplace_back("TERM=xterm-256color");
     env.push_back("ALSA_CONFIG_PATH=" +
                   (options.alsaConfig.empty() ? silentAlsaPath() : options.alsaConfig));
+    // libfaketime preloaded directly, not through faketime(1): the wrapper keeps a named
+    // semaphore and shared memory per pid in /dev/shm, which a killed run leaves behind, and a
+    // later run that gets the same pid then refuses to start ("sem_open: File exists").
+    std::vector<std::string> overrides;
     if (!options.fakeTime.empty()) {
-        // libfaketime preloaded directly, not through faketime(1): the wrapper keeps a named
-        // semaphore and shared memory per pid in /dev/shm, which a killed run leaves behind,
-        // and a later run that gets the same pid then refuses to start ("sem_open: File
-        // exists"). The program's own timing stays on the real steady clock; ASan accepts
-        // the preload.
         if (fakeTimeLibrary().empty()) {
             ADD_FAILURE() << "libfaketime is missing (Debian package faketime)";
         }
-        for (const auto& entry : fakeTimeEnvironment(options.fakeTime)) {
-            const std::string name = entry.substr(0, entry.find('='));
-            std::erase_if(env, [&](const std::string& e) { return named(e, name); });
-            env.push_back(entry);
-        }
+        overrides = fakeTimeEnvironment(options.fakeTime);
     }
-    for (const auto& entry : options.env) {
-        const auto eq = entry.find('=');
-        const std::string name = entry.substr(0, eq);
+    overrides.insert(overrides.end(), options.env.begin(), options.env.end());
+    for (const auto& entry : overrides) {
+        const std::string name = entry.substr(0, entry.find('='));
         std::erase_if(env, [&](const std::string& e) { return named(e, name); });
         env.push_back(entry);
     }
@@ -164,31 +159,19 @@ void resetSignals(const std::vector<int>& ignored) {
     setrlimit(RLIMIT_CORE, &noCore);
 }
 
-// In the child that leads the session: starts the program as the terminal's foreground job
-// and ends as it ended. Never returns.
 // libfaketime keeps a semaphore and a shared-memory object named after the process in
 // /dev/shm and removes them when the process exits; a process killed by a signal leaves them
-// behind. Only unlink(2) here: this also runs in a forked child.
+// behind.
 void removeFakeTimeLeftovers(pid_t pid) {
-    char digits[16];
-    int n = 0;
-    for (auto v = static_cast<unsigned long>(pid); n == 0 || v != 0; v /= 10) {
-        digits[n++] = static_cast<char>('0' + v % 10);
-    }
-    for (const char* prefix : {"/dev/shm/sem.faketime_sem_", "/dev/shm/faketime_shm_"}) {
+    for (const char* name : {"/dev/shm/sem.faketime_sem_%ld", "/dev/shm/faketime_shm_%ld"}) {
         char path[64];
-        std::size_t len = 0;
-        for (const char* c = prefix; *c != '\0'; ++c) {
-            path[len++] = *c;
-        }
-        for (int i = n - 1; i >= 0; --i) {
-            path[len++] = digits[i];
-        }
-        path[len] = '\0';
+        std::snprintf(path, sizeof path, name, static_cast<long>(pid));
         ::unlink(path);
     }
 }
 
+// In the child that leads the session: starts the program as the terminal's foreground job
+// and ends as it ended. Never returns.
 [[noreturn]] void runAsForegroundJob(char* const* argv, char* const* envp,
                                      const std::vector<int>& ignored, bool fakeTime) {
     sigset_t ttou;

@@ -25,8 +25,6 @@ bool capturing(const PtyTerminal& t) {
 TEST(TerminalRun, OneSessionFromTheSoundQuestionToTheClosingLine) {
     PtyOptions options;
     options.fakeTime = "2026-03-10 10:00:00"; // a date the start-up gates accept
-    // faketime preloads its library; a sanitized build must accept that.
-    options.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
     PtyTerminal t({SX_ASM_BINARY}, options);
 
     ASSERT_TRUE(t.waitForText(30, 15, " Activamos Sonidos?  [S/N]"));
