@@ -484,13 +484,15 @@ void TerminalMachine::waitEvents(std::int64_t until) {
         processSignals(); // EINTR: a handler ran
         return;
     }
-    if ((fds[1].revents & POLLIN) != 0) {
-        processSignals();
-    }
+    // Input first: it came before the signals' work, which may read what is pending itself
+    // (then the readiness seen here is stale, and a read would block).
     if ((fds[0].revents & POLLIN) != 0) {
         readInput();
     } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         hangUp();
+    }
+    if ((fds[1].revents & POLLIN) != 0) {
+        processSignals();
     }
     events_.clear();
     decoder_.expire(monotonicMicros(), events_);
