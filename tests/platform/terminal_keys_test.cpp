@@ -207,8 +207,8 @@ TEST(KeyDecoder, Utf8BecomesCodePage437OrIsDroppedWhole) {
         {"ÑÇü£", "165 128 129 156"},
         {"░█", "176 219"},
         {"ÿ", "152"},
-        {"€a", "97"}, // not in code page 437
-        {"☺a", "97"}, // the glyph of control code 1 is no key
+        {"€a", "97"},  // not in code page 437
+        {"☺a", "97"},  // the glyph of control code 1 is no key
         {"😀b", "98"}, // four bytes
         {"\xc3"
          "a",
