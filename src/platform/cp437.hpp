@@ -67,6 +67,10 @@ std::string cp437ToUtf8(std::string_view text);
 
 namespace detail {
 
+// Not constexpr: reached while a literal is converted, it stops the constant evaluation, so a
+// bad screen text fails the build (without a throw, which a build without exceptions lacks).
+inline void badScreenText(const char* /*why*/) {}
+
 template <std::size_t N> struct Utf8Source {
     char chars[N]{};
     consteval Utf8Source(const char (&s)[N]) {
@@ -97,13 +101,13 @@ template <std::size_t N> constexpr char32_t decodeAt(const char (&s)[N], std::si
     }
     std::size_t len = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
     if (len == 0 || i + len >= N) {
-        throw "malformed UTF-8 in a screen text";
+        badScreenText("malformed UTF-8 in a screen text");
     }
     char32_t cp = lead & (0x7F >> len);
     for (std::size_t k = 1; k < len; ++k) {
         const auto c = static_cast<unsigned char>(s[i + k]);
         if ((c & 0xC0) != 0x80) {
-            throw "malformed UTF-8 in a screen text";
+            badScreenText("malformed UTF-8 in a screen text");
         }
         cp = (cp << 6) | (c & 0x3F);
     }
@@ -130,7 +134,7 @@ template <detail::Utf8Source S> consteval auto operator""_cp() {
         const char32_t cp = detail::decodeAt(S.chars, i);
         const int b = cp437FromUnicode(cp);
         if (b < 0) {
-            throw "character not in code page 437";
+            detail::badScreenText("character not in code page 437");
         }
         out.bytes[k] = static_cast<char>(static_cast<unsigned char>(b));
     }

@@ -1,0 +1,221 @@
+#include "platform/web/web_machine.hpp"
+
+#include "platform/cp437.hpp"
+#include "platform/web/page.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace platform::web {
+
+namespace {
+
+std::int64_t tickTime(long k) {
+    return std::llround(static_cast<double>(k) * TickMicros);
+}
+
+// A change of the speaker this soon after a delay's end belongs to that end: the sound keeps
+// the program's schedule, not the page's lateness in resuming it. The page plays the tones
+// later than this on its audio clock.
+constexpr std::int64_t ScheduleSlackMicros = 40'000;
+
+} // namespace
+
+WebMachine::WebMachine() {
+    origin_ = sx_now();
+    nextTick_ = tickTime(tickIndex_);
+}
+
+std::int64_t WebMachine::pageMicros() const {
+    return static_cast<std::int64_t>(sx_now() - origin_);
+}
+
+std::int64_t WebMachine::monotonicMicros() {
+    return std::max(pageMicros(), ahead_);
+}
+
+void WebMachine::present() {
+    for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
+        sx_bell();
+    }
+    sx_present(screen_.data(), cursorStart(), cursorEnd(), cursorColumn(), cursorRow(),
+               mouseShown_ ? 1 : 0);
+}
+
+void WebMachine::wait(std::int64_t until, bool input) {
+    sx_wait(origin_ + static_cast<double>(until), input ? 1 : 0);
+}
+
+void WebMachine::applyMouse(const MouseState& report) {
+    const int before = mouse_.buttons;
+    if (report.x != mouse_.x || report.y != mouse_.y || report.buttons != mouse_.buttons) {
+        mouseChanged_ = true;
+    }
+    mouse_ = report;
+    if ((mouse_.buttons & ~before) != 0) {
+        unseenPress_ = true;
+    }
+}
+
+void WebMachine::pollInput() {
+    for (int code = sx_key(); code >= 0; code = sx_key()) {
+        keys_.push_back(static_cast<std::uint8_t>(code));
+    }
+    std::int32_t report[3];
+    while (sx_mouse(report) != 0) {
+        if (!mouseShown_) {
+            continue;
+        }
+        const MouseState state{report[0], report[1], report[2]};
+        if (unseenPress_) {
+            laterReports_.push_back(state);
+        } else {
+            applyMouse(state);
+        }
+    }
+}
+
+bool WebMachine::runDueTicks() {
+    const std::int64_t now = monotonicMicros();
+    if (now < nextTick_) {
+        return false;
+    }
+    runTick();
+    ++tickIndex_;
+    nextTick_ = tickTime(tickIndex_);
+    if (nextTick_ <= now) {
+        // Far behind (a page in the background sleeps long): no burst of ticks to catch up.
+        tickIndex_ = static_cast<long>(static_cast<double>(now) / TickMicros) + 1;
+        nextTick_ = tickTime(tickIndex_);
+    }
+    return true;
+}
+
+std::uint8_t WebMachine::readKey() {
+    for (;;) {
+        pollInput();
+        if (!keys_.empty()) {
+            const std::uint8_t code = keys_.front();
+            keys_.pop_front();
+            return code;
+        }
+        present();
+        wait(nextTick_, true);
+        runDueTicks();
+    }
+}
+
+bool WebMachine::keyPressed() {
+    pollInput();
+    return !keys_.empty();
+}
+
+void WebMachine::waitForInput() {
+    for (;;) {
+        pollInput();
+        if (!keys_.empty() || mouseChanged_) {
+            mouseChanged_ = false;
+            return;
+        }
+        present();
+        wait(nextTick_, true);
+        if (runDueTicks()) {
+            return;
+        }
+    }
+}
+
+void WebMachine::delayUntil(std::int64_t micros) {
+    for (;;) {
+        present();
+        if (monotonicMicros() >= micros) {
+            break;
+        }
+        if (micros - pageMicros() <= RunAheadMicros) {
+            ahead_ = micros;
+            break;
+        }
+        // Keys typed meanwhile wait in the page: this wait ends only with time.
+        wait(std::min(micros - RunAheadMicros, nextTick_), false);
+        runDueTicks();
+    }
+    runDueTicks();
+    lastDeadline_ = micros;
+}
+
+std::int64_t WebMachine::eventTime() const {
+    const std::int64_t now = std::max(pageMicros(), ahead_);
+    if (lastDeadline_ >= 0 && now >= lastDeadline_ && now - lastDeadline_ < ScheduleSlackMicros) {
+        return lastDeadline_;
+    }
+    return now;
+}
+
+void WebMachine::toneOn(int hertz) {
+    sx_tone(hertz > 18 ? hertz : 0, origin_ + static_cast<double>(eventTime()));
+}
+
+void WebMachine::toneOff() {
+    sx_tone(0, origin_ + static_cast<double>(eventTime()));
+}
+
+Date WebMachine::today() {
+    std::int32_t t[8];
+    sx_local_time(t);
+    return Date{t[0], t[1], t[2], t[3]};
+}
+
+TimeOfDay WebMachine::timeOfDay() {
+    std::int32_t t[8];
+    sx_local_time(t);
+    return TimeOfDay{t[4], t[5], std::min(t[6], 59), t[7]};
+}
+
+bool WebMachine::mouseReset() {
+    mouseShown_ = false;
+    mouse_ = MouseState{ScreenColumns * 4, (ScreenRows / 2) * 8, 0}; // the centre, no button
+    mouseChanged_ = false;
+    unseenPress_ = false;
+    laterReports_.clear();
+    return true;
+}
+
+void WebMachine::mouseHide() {
+    mouseShown_ = false;
+    mouse_.buttons = 0; // no reports come now, so no release would be seen
+    unseenPress_ = false;
+    laterReports_.clear();
+}
+
+MouseState WebMachine::mouseStatus() {
+    pollInput();
+    const MouseState seen = mouse_;
+    unseenPress_ = false;
+    // What came after the press counts now, up to the next press.
+    while (!laterReports_.empty() && !unseenPress_) {
+        applyMouse(laterReports_.front());
+        laterReports_.pop_front();
+    }
+    return seen;
+}
+
+void WebMachine::exit(int code) {
+    present();
+    // The console's lines as a shell would show them: glyphs in UTF-8, line ends and
+    // backspaces kept, bells rung apart.
+    std::string text;
+    for (const char ch : console().sinceClear()) {
+        const auto b = static_cast<std::uint8_t>(ch);
+        if (b == '\n' || b == '\r' || b == 8) {
+            text.push_back(ch);
+        } else if (b != 7) {
+            appendUtf8(text, glyphOf(b));
+        }
+    }
+    sx_exit(code, text.data(), static_cast<int>(text.size()));
+    std::abort(); // not reached: the page ends the run inside sx_exit
+}
+
+} // namespace platform::web

@@ -1,0 +1,68 @@
+// The machine of a web page: screen memory drawn by the page on a canvas, keys and the mouse
+// from the page's events, the speaker through WebAudio, the page's local date and time, and
+// a run's end shown in the page. Every wait suspends the module in the page (see page.hpp)
+// until a key, a mouse change, a deadline or the next clock tick, as the terminal's waits do.
+//
+// The operating-system version it reports is 7.10, as the terminal's does.
+#pragma once
+
+#include "platform/core.hpp"
+
+#include <cstdint>
+#include <deque>
+
+namespace platform::web {
+
+class WebMachine final : public MachineCore {
+  public:
+    // A delay whose end is this close returns at once with the program's clock moved to that
+    // end: a page sleeps no shorter than a few milliseconds, and the siren steps 65 us at a
+    // time. The program's clock so runs at most this far ahead of the page's.
+    static constexpr std::int64_t RunAheadMicros = 8'000;
+
+    WebMachine();
+
+    std::uint8_t readKey() override;
+    bool keyPressed() override;
+    void waitForInput() override;
+    std::int64_t monotonicMicros() override;
+    void delayUntil(std::int64_t micros) override;
+    void toneOn(int hertz) override;
+    void toneOff() override;
+    Date today() override;
+    TimeOfDay timeOfDay() override;
+    Version osVersion() override { return Version{7, 10}; }
+    bool mouseReset() override;
+    void mouseShow() override { mouseShown_ = true; }
+    void mouseHide() override;
+    MouseState mouseStatus() override;
+    // Shows what the console wrote since its last clear in the page and ends the run.
+    [[noreturn]] void exit(int code) override;
+
+  private:
+    // The page's clock, in microseconds since the start of the run.
+    std::int64_t pageMicros() const;
+    void pollInput();
+    void applyMouse(const MouseState& report);
+    bool runDueTicks();
+    void present();
+    void wait(std::int64_t until, bool input);
+    std::int64_t eventTime() const;
+
+    std::deque<std::uint8_t> keys_;
+    MouseState mouse_{};
+    bool mouseShown_ = false;
+    bool mouseChanged_ = false;
+    // A press the program has not seen through mouseStatus yet: the reports after it wait,
+    // so a quick click is never lost between two looks.
+    bool unseenPress_ = false;
+    std::deque<MouseState> laterReports_;
+    int bellsRung_ = 0;
+    double origin_ = 0;              // page clock at the start of the run
+    std::int64_t ahead_ = 0;         // the program's clock, where a short delay moved it
+    std::int64_t lastDeadline_ = -1; // end of the last delay
+    long tickIndex_ = 1;
+    std::int64_t nextTick_ = 0;
+};
+
+} // namespace platform::web
