@@ -370,7 +370,7 @@
 
   function onKey(e) {
     unlockAudio();
-    if (e.metaKey || ended || e.isComposing) {
+    if (e.metaKey || e.isComposing || !toCodePage) {
       return;
     }
     const codes = codesOf(e);
@@ -378,10 +378,13 @@
     if (codes.length > 0 || browserKey) {
       e.preventDefault();
     }
-    if (codes.length === 0 || !wasm) {
+    if (codes.length === 0) {
       return;
     }
     keyLog.push(codes);
+    if (ended) {
+      return;
+    }
     keys.push(...codes);
     keyAt = performance.now();
     inputArrived();

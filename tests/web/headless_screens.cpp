@@ -144,6 +144,7 @@ int main() {
               << ",\"exited\":" << (result.exited ? "true" : "false")
               << ",\"exitCode\":" << result.exitCode
               << ",\"exhausted\":" << (exhausted ? "true" : "false")
+              << ",\"keysLeft\":" << m.keysLeft()
               << ",\"closing\":" << jsonString(closingText(m.console().sinceClear()))
               << ",\"screen\":" << cellsJson(m.screen()) << ",\"snaps\":{";
     bool first = true;
