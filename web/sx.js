@@ -614,6 +614,7 @@
     }),
     ended: () => ended,
     mouseShown: () => mouseShown,
+    audio: () => (audio ? audio.state : null),
   };
   window.sx = sx;
 

@@ -16,11 +16,6 @@ std::int64_t tickTime(long k) {
     return std::llround(static_cast<double>(k) * TickMicros);
 }
 
-// A change of the speaker this soon after a delay's end belongs to that end: the sound keeps
-// the program's schedule, not the page's lateness in resuming it. The page plays the tones
-// later than this on its audio clock.
-constexpr std::int64_t ScheduleSlackMicros = 40'000;
-
 } // namespace
 
 WebMachine::WebMachine() {
@@ -33,7 +28,11 @@ std::int64_t WebMachine::pageMicros() const {
 }
 
 std::int64_t WebMachine::monotonicMicros() {
-    return std::max(pageMicros(), ahead_);
+    return std::max(mark_, pageMicros() - LagMicros);
+}
+
+void WebMachine::pin(std::int64_t micros) {
+    mark_ = std::max(mark_, micros);
 }
 
 void WebMachine::present() {
@@ -103,6 +102,7 @@ std::uint8_t WebMachine::readKey() {
         }
         present();
         wait(nextTick_, true);
+        pin(pageMicros());
         runDueTicks();
     }
 }
@@ -121,6 +121,7 @@ void WebMachine::waitForInput() {
         }
         present();
         wait(nextTick_, true);
+        pin(pageMicros());
         if (runDueTicks()) {
             return;
         }
@@ -134,31 +135,23 @@ void WebMachine::delayUntil(std::int64_t micros) {
             break;
         }
         if (micros - pageMicros() <= RunAheadMicros) {
-            ahead_ = micros;
+            pin(micros);
             break;
         }
         // Keys typed meanwhile wait in the page: this wait ends only with time.
         wait(std::min(micros - RunAheadMicros, nextTick_), false);
+        pin(std::min(pageMicros(), micros)); // asleep, the program keeps the page's time
         runDueTicks();
     }
     runDueTicks();
-    lastDeadline_ = micros;
-}
-
-std::int64_t WebMachine::eventTime() const {
-    const std::int64_t now = std::max(pageMicros(), ahead_);
-    if (lastDeadline_ >= 0 && now >= lastDeadline_ && now - lastDeadline_ < ScheduleSlackMicros) {
-        return lastDeadline_;
-    }
-    return now;
 }
 
 void WebMachine::toneOn(int hertz) {
-    sx_tone(hertz > 18 ? hertz : 0, origin_ + static_cast<double>(eventTime()));
+    sx_tone(hertz > 18 ? hertz : 0, origin_ + static_cast<double>(monotonicMicros()));
 }
 
 void WebMachine::toneOff() {
-    sx_tone(0, origin_ + static_cast<double>(eventTime()));
+    sx_tone(0, origin_ + static_cast<double>(monotonicMicros()));
 }
 
 Date WebMachine::today() {

@@ -15,6 +15,12 @@ namespace platform::web {
 
 class WebMachine final : public MachineCore {
   public:
+    // The program's clock (monotonicMicros) keeps the schedule of its delays: it stands at a
+    // delay's end when the delay returns, however late the page resumed the program, and
+    // moves with the page's clock while the program waits for input, or when it computes for
+    // longer than LagMicros. So tones and ticks keep the program's timing exactly; the page
+    // plays the tones later than LagMicros on its audio clock.
+    static constexpr std::int64_t LagMicros = 40'000;
     // A delay whose end is this close returns at once with the program's clock moved to that
     // end: a page sleeps no shorter than a few milliseconds, and the siren steps 65 us at a
     // time. The program's clock so runs at most this far ahead of the page's.
@@ -47,7 +53,8 @@ class WebMachine final : public MachineCore {
     bool runDueTicks();
     void present();
     void wait(std::int64_t until, bool input);
-    std::int64_t eventTime() const;
+    // Moves the program's clock forward to that moment of the page's clock.
+    void pin(std::int64_t micros);
 
     std::deque<std::uint8_t> keys_;
     MouseState mouse_{};
@@ -58,9 +65,8 @@ class WebMachine final : public MachineCore {
     bool unseenPress_ = false;
     std::deque<MouseState> laterReports_;
     int bellsRung_ = 0;
-    double origin_ = 0;              // page clock at the start of the run
-    std::int64_t ahead_ = 0;         // the program's clock, where a short delay moved it
-    std::int64_t lastDeadline_ = -1; // end of the last delay
+    double origin_ = 0;     // page clock at the start of the run
+    std::int64_t mark_ = 0; // where a delay's end or a wait put the program's clock
     long tickIndex_ = 1;
     std::int64_t nextTick_ = 0;
 };
