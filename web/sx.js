@@ -85,6 +85,7 @@
   const view = { screen: 0, cursorStart: 0x20, cursorEnd: 0, column: 1, row: 1 };
   const drawn = new Int32Array(Columns * Rows).fill(-1); // what each cell shows
   const drawnChars = new Int16Array(Columns * Rows).fill(-1);
+  const shownBytes = new Uint8Array(Columns * Rows * 2); // screen memory as the last frame read it
   let drawnText = '';
   let frameRequested = false;
   let blinkTimer = null;
@@ -93,7 +94,7 @@
   const idleWaiters = [];
   const tones = [];
   const keyLog = [];
-  const stats = { frames: 0, firstFrame: null, keyToFrame: [], started: performance.now() };
+  const stats = { frames: 0, firstFrame: null, keyToFrame: [], resumes: 0 };
 
   class RunEnd {
     constructor(code, text) {
@@ -149,12 +150,26 @@
     }
     if (ex.asyncify_get_state() === 1) {
       ex.asyncify_stop_unwind();
-      const ms = Math.max(0, (pending.until - pageMicros()) / 1000);
-      timer = setTimeout(resume, ms);
+      arm();
       settle();
       return;
     }
     finish(new RunEnd(0, '')); // main returned (the programs end through exit)
+  }
+
+  // A timer may fire a little before its moment (it counts whole milliseconds): the module
+  // resumes only once the moment has come, so it never wakes to wait again at once.
+  function arm() {
+    const ms = Math.max(0, Math.ceil((pending.until - pageMicros()) / 1000));
+    timer = setTimeout(onTimer, ms);
+  }
+
+  function onTimer() {
+    if (pending && pageMicros() < pending.until) {
+      arm();
+      return;
+    }
+    resume();
   }
 
   function resume() {
@@ -164,6 +179,7 @@
     clearTimeout(timer);
     timer = null;
     pending = null;
+    stats.resumes++;
     wasm.exports.asyncify_start_rewind(suspendAt);
     run();
   }
@@ -178,6 +194,9 @@
   // --- The screen
 
   function present(screen, cursorStart, cursorEnd, column, row, shown) {
+    const same = frameRequested || (screen === view.screen && cursorStart === view.cursorStart &&
+      cursorEnd === view.cursorEnd && column === view.column && row === view.row &&
+      (shown !== 0) === mouseShown && sameCells(screen));
     view.screen = screen;
     view.cursorStart = cursorStart;
     view.cursorEnd = cursorEnd;
@@ -187,7 +206,20 @@
       mouseShown = shown !== 0;
       lastMouse = null;
     }
-    requestFrame();
+    if (!same) {
+      requestFrame(); // else the screen shows it already: no frame to make
+    }
+  }
+
+  // Whether screen memory holds what the last frame showed.
+  function sameCells(screen) {
+    const now = new Uint8Array(memory.buffer, screen, Columns * Rows * 2);
+    for (let i = 0; i < now.length; i++) {
+      if (now[i] !== shownBytes[i]) {
+        return false;
+      }
+    }
+    return true;
   }
 
   function requestFrame() {
@@ -230,6 +262,7 @@
       return;
     }
     const cells = new Uint8Array(memory.buffer, view.screen, Columns * Rows * 2);
+    shownBytes.set(cells);
     const now = performance.now();
     const cursorOn = Math.floor(now / CursorBlinkMs) % 2 === 0;
     const textOn = Math.floor(now / (2 * CursorBlinkMs)) % 2 === 0;
@@ -237,7 +270,8 @@
     const cursorCell = cursor ? (view.row - 1) * Columns + (view.column - 1) : -1;
     const pointer = mouseShown && pointerCell ? pointerCell[1] * Columns + pointerCell[0] : -1;
     let blinking = cursor !== null;
-    let changed = false;
+    let first = -1;
+    let last = -1;
     let textChanged = false;
     for (let i = 0; i < Columns * Rows; i++) {
       let ch = cells[2 * i];
@@ -261,11 +295,15 @@
       if (drawn[i] !== key) {
         drawn[i] = key;
         drawCell(i, ch, attr, withCursor, cursor);
-        changed = true;
+        first = first < 0 ? i : first;
+        last = i;
       }
     }
-    if (changed) {
-      context.putImageData(image, 0, 0);
+    if (first >= 0) {
+      // The rows of cells that changed.
+      const top = Math.floor(first / Columns) * CellHeight;
+      const bottom = (Math.floor(last / Columns) + 1) * CellHeight;
+      context.putImageData(image, 0, 0, 0, top, Width, bottom - top);
     }
     if (textChanged || stats.frames === 0) {
       updateText(cells);
@@ -386,7 +424,7 @@
       return;
     }
     keys.push(...codes);
-    keyAt = performance.now();
+    keyAt = e.timeStamp;
     inputArrived();
   }
 
