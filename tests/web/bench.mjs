@@ -4,6 +4,7 @@
 // fail it: the targets are shown beside the figures.
 import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
+import os from 'node:os';
 import { gzipSync } from 'node:zlib';
 import { idle, launch, open, serve, site } from './harness.mjs';
 
@@ -24,6 +25,7 @@ const ms = (x) => `${x.toFixed(1)} ms`;
 
 const server = await serve();
 const browser = await launch();
+const browserVersion = await browser.version();
 const rows = [];
 try {
   for (const program of ['sxasm', 'sxcalc']) {
@@ -34,13 +36,13 @@ try {
       firstFrames.push(await page.evaluate(() => window.sx.stats.firstFrame));
       await page.close();
     }
-    rows.push({ program, figure: 'page load to first frame (median)', value: ms(median(firstFrames)), raw: median(firstFrames), target: '< 100 ms' });
+    rows.push({ program, figure: 'page load to first frame (median)', value: ms(median(firstFrames)), raw: median(firstFrames), target: '< 100 ms', met: median(firstFrames) < 100 });
     rows.push({ program, figure: 'page load to first frame (max)', value: ms(Math.max(...firstFrames)), raw: Math.max(...firstFrames), target: '' });
 
     const wasm = readFileSync(path.join(site, `${program}.wasm`));
     const gz = gzipSync(wasm, { level: 9 }).length;
     rows.push({ program, figure: '.wasm size raw', value: `${(statSync(path.join(site, `${program}.wasm`)).size / 1024).toFixed(1)} KB`, raw: wasm.length, target: '' });
-    rows.push({ program, figure: '.wasm size gzipped (-9)', value: `${(gz / 1024).toFixed(1)} KB`, raw: gz, target: '<= 100 KB' });
+    rows.push({ program, figure: '.wasm size gzipped (-9)', value: `${(gz / 1024).toFixed(1)} KB`, raw: gz, target: '<= 100 KB', met: gz <= 100 * 1024 });
   }
 
   // Keys into the calculator's opcode field: a digit, then Backspace, each to its frame.
@@ -62,7 +64,7 @@ try {
     }
     const samples = await page.evaluate(() => window.sx.stats.keyToFrame.slice());
     const target = `< one frame (${frame.toFixed(1)} ms)`;
-    rows.push({ program: 'sxcalc', figure: `key to drawn frame (median of ${samples.length})`, value: ms(median(samples)), raw: median(samples), target });
+    rows.push({ program: 'sxcalc', figure: `key to drawn frame (median of ${samples.length})`, value: ms(median(samples)), raw: median(samples), target, met: median(samples) < frame });
     rows.push({ program: 'sxcalc', figure: 'key to drawn frame (95th percentile)', value: ms(quantile(samples, 0.95)), raw: quantile(samples, 0.95), target: '' });
 
     // Waiting for a key: the page wakes for the clock's ticks only.
@@ -83,14 +85,18 @@ try {
   server.stop();
 }
 
-const header = ['program', 'figure', 'value', 'target'];
-const table = [header, ...rows.map((r) => [r.program, r.figure, r.value, r.target])];
+const header = ['program', 'figure', 'value', 'target', 'met'];
+const met = (r) => (r.met === undefined ? '' : r.met ? 'yes' : 'no');
+const table = [header, ...rows.map((r) => [r.program, r.figure, r.value, r.target, met(r)])];
+const cpus = os.cpus();
+const about = `Run ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC (${short ? 'short' : 'full'} mode) on ${cpus.length} x ${cpus[0].model.trim()}, ${browserVersion}.`;
+console.log(about);
 const widths = header.map((_, c) => Math.max(...table.map((r) => r[c].length)));
 for (const r of table) console.log(r.map((v, c) => v.padEnd(widths[c])).join('  '));
 const json = option('--json');
-if (json) writeFileSync(json, JSON.stringify({ rows }, null, 2));
+if (json) writeFileSync(json, JSON.stringify({ about, rows }, null, 2));
 const markdown = option('--markdown');
 if (markdown) {
-  const lines = [`| ${header.join(' | ')} |`, `|${header.map(() => '---').join('|')}|`, ...rows.map((r) => `| ${r.program} | ${r.figure} | ${r.value} | ${r.target} |`)];
+  const lines = [about, '', `| ${header.join(' | ')} |`, `|${header.map(() => '---').join('|')}|`, ...rows.map((r) => `| ${r.program} | ${r.figure} | ${r.value} | ${r.target} | ${met(r)} |`)];
   writeFileSync(markdown, `${lines.join('\n')}\n`);
 }
