@@ -3,6 +3,7 @@
 
 #include "golden_run.hpp"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ struct SoundCase {
 std::vector<ScreenCase> assemblerScreens();
 std::vector<ScreenCase> calculatorScreens();
 std::vector<SoundCase> programSounds();
+
+// Test failures name a case by its reference.
+inline void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+inline void PrintTo(const SoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The header of a reference: what it shows, the keys that lead to it and the moment taken.
 std::string headerOf(const std::string& description, const KeyScript& keys, const StopAt& stop);
