@@ -68,6 +68,8 @@ std::vector<ScreenCase> assemblerScreens() {
            line("FOO")),
         // Line capture.
         at("error_svc_number", "SVC 10: the window on the value of n", line("SVC 10")),
+        at("error_shift_count", "SHIFTL A,X: the same window for a count that is no digit",
+           line("SHIFTL A,X")),
         // Formats 1 and 2.
         at("error_format1", "FIX 5: Error en la entrada para el Formato 1", line("FIX 5")),
         at("error_format2_length", "CLEAR XA: Longitud para Codigo Objeto Imposible",
@@ -110,6 +112,10 @@ std::vector<ScreenCase> assemblerScreens() {
         book.pageDown();
     }
     out.push_back(at("book_bibliography", "the bibliography after page 10", book));
+    ScreenCase mono =
+        at("book_page1_mono", "page 1 of the book on a monochrome display", started().f1());
+    mono.setup.monochrome = true;
+    out.push_back(mono);
     out.push_back(at("book_page10_again", "page 10 drawn anew after PageUp on the bibliography",
                      KeyScript(book).pageUp()));
     return out;

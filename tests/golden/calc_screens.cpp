@@ -118,6 +118,9 @@ std::vector<ScreenCase> calculatorScreens() {
         at("question_b", "Tab in the field p", flags("18", "1100").tab()),
         at("question_p", "Tab in the field e", flags("18", "11001").tab()),
         at("question_e", "Tab in the empty address field", flags("18", "110010").tab()),
+        at("question_after_help",
+           "Tab in x, S for i, F1 and Esc in i: the question shows the F1 code ';' as i",
+           flags("18", "11").tab().key('s').f1().esc()),
 
         // The opcode table and its bibliography.
         at("opcode_table", "F1 in the opcode field", started().f1()),
@@ -129,8 +132,16 @@ std::vector<ScreenCase> calculatorScreens() {
         at("closing", "the closing line and the elapsed time after the answer N",
            address("18", "110010", "3010").key('n'), runEnd()),
         at("refused_date", "the start-up refusal on 25 December", KeyScript(), runEnd()),
+        at("refused_version", "the start-up refusal under system version 5.0", KeyScript(),
+           runEnd()),
+        at("opcode_field_mono", "the opcode field on a monochrome display", started()),
+        at("error_opcode_unknown_mono", "opcode FF on a monochrome display",
+           started().text("FF").enter()),
     };
-    out.back().setup.date = {2026, 12, 25, 5};
+    out[out.size() - 4].setup.date = {2026, 12, 25, 5};
+    out[out.size() - 3].setup.version = {5, 0};
+    out[out.size() - 2].setup.monochrome = true;
+    out[out.size() - 1].setup.monochrome = true;
 
     // The addressing-mode book: seven pages and the bibliography.
     KeyScript book = started().text("18").enter().f1();

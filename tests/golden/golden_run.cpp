@@ -124,6 +124,9 @@ Outcome runProgram(Program program, const KeyScript& keys, const StopAt& stop, c
     platform::HeadlessMachine m;
     m.setDate(setup.date);
     m.setVersion(setup.version);
+    if (setup.monochrome) {
+        m.setVideoMode(platform::MonoTextMode);
+    }
     m.setScript(keys);
     const std::size_t total = keyCount(keys);
     std::size_t toneMark = 0;

@@ -38,6 +38,7 @@ StopAt runEnd();
 struct Setup {
     platform::Date date{2026, 3, 10, 2};
     platform::Version version{7, 10};
+    bool monochrome = false; // the BIOS reports video mode 7
 };
 
 inline constexpr std::size_t NoTones = std::numeric_limits<std::size_t>::max();
