@@ -31,6 +31,17 @@ foreach(_program IN LISTS SX_PROGRAMS)
 endforeach()
 add_custom_target(sx_man_pages ALL DEPENDS ${_sx_man_pages})
 
+# A stripped install (the package's) also drops the compiler's .comment notes, as Debian's
+# own stripping does.
+if(CMAKE_OBJCOPY)
+  foreach(_program IN LISTS SX_PROGRAMS)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${_program}\")
+endif()")
+  endforeach()
+endif()
+
 # The copyright file and the changelog, where Debian keeps them.
 set(_sx_changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 add_custom_command(
