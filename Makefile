@@ -92,6 +92,7 @@ bench: build
 # localhost; test-web runs the browser tests in headless Chromium (npm packages from
 # tests/web/package-lock.json); bench-web measures the page.
 WEB_PORT ?= 8437
+WEB_BENCH_ARGS ?=
 
 .PHONY: web web-serve test-web bench-web
 web:
@@ -111,4 +112,4 @@ test-web: web build tests/web/node_modules/.package-lock.json
 
 bench-web: web build tests/web/node_modules/.package-lock.json
 	mkdir -p build/bench
-	cd tests/web && node bench.mjs --json ../../build/bench/web.json --markdown ../../build/bench/web.md
+	cd tests/web && node bench.mjs --json ../../build/bench/web.json --markdown ../../build/bench/web.md $(WEB_BENCH_ARGS)
