@@ -225,7 +225,12 @@
   function requestFrame() {
     if (!frameRequested) {
       frameRequested = true;
-      requestAnimationFrame(draw);
+      // A hidden page makes no animation frames: its screen is still kept (and its text copy).
+      if (document.hidden) {
+        setTimeout(draw, 0);
+      } else {
+        requestAnimationFrame(draw);
+      }
     }
   }
 
@@ -652,6 +657,8 @@
     }),
     ended: () => ended,
     mouseShown: () => mouseShown,
+    glyphs: () => glyphs.slice(),
+    cursor: () => ({ visible: (view.cursorStart & 0x20) === 0, column: view.column, row: view.row, start: view.cursorStart, end: view.cursorEnd }),
     audio: () => (audio ? audio.state : null),
   };
   window.sx = sx;
@@ -664,6 +671,11 @@
   muteButton.addEventListener('click', () => setMuted(!muted));
   document.getElementById('again').addEventListener('click', () => location.reload());
   window.addEventListener('resize', fitScreen);
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden && frameRequested) {
+      setTimeout(draw, 0); // the animation frame asked for will not come
+    }
+  });
   setMuted(false);
   fitScreen();
   canvas.focus();

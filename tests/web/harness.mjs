@@ -36,7 +36,10 @@ export function chromiumPath() {
 }
 
 export async function launch() {
-  const args = ['--autoplay-policy=no-user-gesture-required', '--window-size=1000,700'];
+  // Pages that run side by side are background tabs: they keep their timers at full speed.
+  const args = ['--autoplay-policy=no-user-gesture-required', '--window-size=1000,700',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows'];
   if (process.getuid && process.getuid() === 0) {
     args.push('--no-sandbox'); // Chromium refuses its sandbox to root
   }
