@@ -10,7 +10,7 @@ PACKAGES := tools/install-packages
 configure = test -f build/$(1)/build.ninja || cmake --preset $(1)
 reconfigure = cmake --preset $(1) $(if $(wildcard build/$(1)/build.ninja),>/dev/null)
 
-.PHONY: all build asm calc test test-clang test-asan install clean format check-format
+.PHONY: all build asm calc test test-release test-clang test-asan install clean format check-format
 
 all: build
 
@@ -33,6 +33,13 @@ calc:
 
 test: build
 	ctest --preset dev -j $(JOBS)
+
+# The whole suite in a Release (-O3) build, warnings as errors: what users and packagers build.
+test-release:
+	$(PACKAGES) build test
+	$(call reconfigure,release)
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS)
 
 # The whole suite built with clang 16.
 test-clang:
@@ -60,12 +67,14 @@ clean:
 FORMAT_FILES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.hpp')
 
 format:
-	$(PACKAGES) ci
-	clang-format-16 -i $(FORMAT_FILES)
+	$(PACKAGES) format
+	@echo "clang-format-16 -i (src tests bench fuzz)"
+	@clang-format-16 -i $(FORMAT_FILES)
 
 check-format:
-	$(PACKAGES) ci
-	clang-format-16 --dry-run --Werror $(FORMAT_FILES)
+	$(PACKAGES) format
+	@echo "clang-format-16 --dry-run --Werror (src tests bench fuzz)"
+	@clang-format-16 --dry-run --Werror $(FORMAT_FILES)
 
 # Long robustness runs (not part of make test). STRESS_COUNT streams per program under
 # ASan + UBSan; FUZZ_SECONDS of libFuzzer per program.
