@@ -3,6 +3,7 @@
 review/scenes_*.py: python3 tests/golden/review/check.py [asm] [calc] [box].
 Prints one line per screen (OK or BAD with the first differing cells)."""
 import os, sys
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from model import G, compare
 import scenes_asm, scenes_calc, scenes_box
