@@ -10,7 +10,8 @@ PACKAGES := tools/install-packages
 configure = test -f build/$(1)/build.ninja || cmake --preset $(1)
 reconfigure = cmake --preset $(1) $(if $(wildcard build/$(1)/build.ninja),>/dev/null)
 
-.PHONY: all build asm calc test test-release test-clang test-asan install clean format check-format
+.PHONY: all build asm calc test test-release test-clang test-asan install uninstall package clean golden \
+        format check-format
 
 all: build
 
@@ -41,6 +42,12 @@ test-release:
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS)
 
+# Rewrites the reference screens and tones of tests/golden after a deliberate change.
+golden:
+	$(PACKAGES) build test
+	$(call reconfigure,dev)
+	cmake --build --preset dev -j $(JOBS) --target golden
+
 # The whole suite built with clang 16.
 test-clang:
 	$(PACKAGES) build test ci
@@ -54,11 +61,33 @@ test-asan:
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# DESTDIR is honoured; every install adds the files it put in place (CMake's
+# install_manifest.txt, with the DESTDIR) to build/installed-files.txt, and uninstall
+# removes exactly those files. Only the build group is needed: without the test packages
+# the build holds just what is installed.
 install:
 	$(PACKAGES) build
 	$(call configure,dev)
-	cmake --build --preset dev -j $(JOBS) --target sxasm sxcalc
-	cmake --install build/dev --prefix $(PREFIX)
+	cmake --build --preset dev -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install build/dev --prefix "$(PREFIX)"
+	cmake -DRECORD=build/dev/install_manifest.txt -DDESTDIR="$(DESTDIR)" \
+	    -DLIST=build/installed-files.txt -P cmake/uninstall.cmake
+
+uninstall:
+	cmake -DLIST=build/installed-files.txt -P cmake/uninstall.cmake
+
+# The Debian package, built apart in build/package with Debian's compiler flags (all its
+# hardening) and without the tests; the .deb lands in build/.
+package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+package:
+	$(PACKAGES) build package
+	umask 022 && cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=None \
+	    -DSX_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	umask 022 && cmake --build build/package -j $(JOBS)
+	umask 022 && cd build/package && cpack -G DEB
+	cp build/package/*.deb build/
 
 clean:
 	rm -rf build
