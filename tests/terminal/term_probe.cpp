@@ -13,7 +13,7 @@
 //   X  exit 3 (console untouched since its clear)    A  abort()
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
-#include "platform/terminal.hpp"
+#include "platform/terminal/terminal.hpp"
 #include "toolkit/mouse.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"

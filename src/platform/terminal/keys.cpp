@@ -1,4 +1,4 @@
-#include "platform/terminal_keys.hpp"
+#include "platform/terminal/keys.hpp"
 
 #include "platform/cp437.hpp"
 

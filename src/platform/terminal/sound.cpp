@@ -1,6 +1,6 @@
-#include "platform/terminal_sound.hpp"
+#include "platform/terminal/sound.hpp"
 
-#include "platform/terminal_clock.hpp"
+#include "platform/terminal/clock.hpp"
 
 #include <array>
 #include <atomic>

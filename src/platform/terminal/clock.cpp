@@ -1,4 +1,4 @@
-#include "platform/terminal_clock.hpp"
+#include "platform/terminal/clock.hpp"
 
 #include <cerrno>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "platform/terminal_writer.hpp"
+#include "platform/terminal/writer.hpp"
 
 #include "platform/cp437.hpp"
 

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "platform/core.hpp"
-#include "platform/terminal_keys.hpp"
-#include "platform/terminal_sound.hpp"
-#include "platform/terminal_writer.hpp"
+#include "platform/terminal/keys.hpp"
+#include "platform/terminal/sound.hpp"
+#include "platform/terminal/writer.hpp"
 
 #include <cstdint>
 #include <deque>
@@ -79,6 +79,7 @@ class TerminalMachine final : public MachineCore {
     // The self-pipe of the signal handlers: a resize, a return from a stop.
     void processSignals();
     void updateSize();
+    void startTicks();
     // Runs the tick handler when its moment has come; true when it ran.
     bool runDueTicks();
     void present();

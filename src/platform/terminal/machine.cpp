@@ -1,7 +1,8 @@
-#include "platform/terminal_machine.hpp"
+#include "platform/terminal/machine.hpp"
 
 #include "platform/cp437.hpp"
-#include "platform/terminal_clock.hpp"
+#include "platform/terminal/clock.hpp"
+#include "platform/terminal/signals.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,127 +23,6 @@
 namespace platform::term {
 
 namespace {
-
-// What the signal handlers need, prepared before any handler is installed. There is one
-// terminal per process.
-struct SignalShared {
-    int in = -1;
-    int out = -1;
-    int pipeRead = -1;
-    int pipeWrite = -1;
-    termios saved{};
-    termios raw{};
-    char leave[160]{};
-    std::size_t leaveLength = 0;
-    char enter[2][96]{}; // without and with mouse reporting
-    std::size_t enterLength[2]{};
-    volatile sig_atomic_t active = 0;  // the terminal is ours (raw, alternate screen)
-    volatile sig_atomic_t mouseOn = 0; // the terminal was told to report the mouse
-    volatile sig_atomic_t resized = 0;
-    volatile sig_atomic_t repaint = 0;
-};
-SignalShared shared;
-
-constexpr int TerminateSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-void writeAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-}
-
-void copyInto(char* target, std::size_t capacity, std::size_t& length, const std::string& text) {
-    length = std::min(text.size(), capacity);
-    std::memcpy(target, text.data(), length);
-}
-
-// Async-signal-safe: gives the terminal back and silences the speaker.
-void leaveFromSignal() {
-    const int saved = errno;
-    if (shared.active != 0) {
-        // The modes first: whoever sees the main screen back finds them back too.
-        tcsetattr(shared.in, TCSANOW, &shared.saved);
-        tcflush(shared.in, TCIFLUSH);
-        writeAll(shared.out, shared.leave, shared.leaveLength);
-        shared.active = 0;
-    }
-    muteFromSignal();
-    errno = saved;
-}
-
-// Async-signal-safe: takes the terminal again after a stop.
-void enterFromSignal() {
-    const int saved = errno;
-    tcsetattr(shared.in, TCSANOW, &shared.raw);
-    if (shared.active == 0) {
-        const int k = shared.mouseOn != 0 ? 1 : 0;
-        writeAll(shared.out, shared.enter[k], shared.enterLength[k]);
-        shared.active = 1;
-    }
-    unmuteFromSignal();
-    shared.repaint = 1;
-    shared.resized = 1; // the size may have changed meanwhile
-    const char note = 'c';
-    [[maybe_unused]] const ssize_t n = ::write(shared.pipeWrite, &note, 1);
-    errno = saved;
-}
-
-void onTerminate(int sig) {
-    leaveFromSignal();
-    _exit(128 + sig);
-}
-
-void onCrash(int sig) {
-    // The handler was reset to the default on entry (SA_RESETHAND): raising again ends the
-    // process as the signal would have.
-    leaveFromSignal();
-    raise(sig);
-}
-
-void onStop(int) {
-    leaveFromSignal();
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    struct sigaction ours {};
-    sigaction(SIGTSTP, &dfl, &ours);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP); // stops here until SIGCONT
-    sigaction(SIGTSTP, &ours, nullptr);
-    enterFromSignal();
-}
-
-void onContinue(int) {
-    enterFromSignal();
-}
-
-void onResize(int) {
-    const int saved = errno;
-    shared.resized = 1;
-    const char note = 'w';
-    [[maybe_unused]] const ssize_t n = ::write(shared.pipeWrite, &note, 1);
-    errno = saved;
-}
-
-void install(int sig, void (*handler)(int), int flags) {
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = flags;
-    sigaction(sig, &sa, nullptr);
-}
 
 std::int64_t tickTime(long k) {
     return std::llround(static_cast<double>(k) * TickMicros);
@@ -175,123 +55,11 @@ TerminalKind classifyTerminal(const char* term, const char* colorterm, const cha
     return kind;
 }
 
-std::string transcriptText(std::string_view cp437) {
-    std::string out;
-    for (char ch : cp437) {
-        const auto b = static_cast<std::uint8_t>(ch);
-        if (b == '\n' || b == '\r' || b == 8) {
-            out.push_back(ch);
-        } else if (b != 7) {
-            appendUtf8(out, glyphOf(b));
-        }
-    }
-    return out;
-}
-
 TerminalMachine::TerminalMachine(int inFd, int outFd, TerminalKind kind)
     : in_(inFd), out_(outFd), kind_(kind), writer_(kind.colours, kind.cursor) {
     if (kind.colours == ColourMode::Mono) {
         setVideoMode(MonoTextMode);
         setTextMode(MonoTextMode);
-    }
-}
-
-TerminalMachine::~TerminalMachine() {
-    leave();
-    if (started_) {
-        for (int sig : TerminateSignals) {
-            install(sig, SIG_DFL, 0);
-        }
-        for (int sig : CrashSignals) {
-            install(sig, SIG_DFL, 0);
-        }
-        install(SIGTSTP, SIG_DFL, 0);
-        install(SIGCONT, SIG_DFL, 0);
-        install(SIGWINCH, SIG_DFL, 0);
-        ::close(shared.pipeRead);
-        ::close(shared.pipeWrite);
-        shared.pipeRead = shared.pipeWrite = -1;
-    }
-}
-
-bool TerminalMachine::start() {
-    termios saved{};
-    if (started_ || tcgetattr(in_, &saved) != 0) {
-        return false;
-    }
-    int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-        return false;
-    }
-    termios raw = saved;
-    cfmakeraw(&raw);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-
-    shared.in = in_;
-    shared.out = out_;
-    shared.pipeRead = fds[0];
-    shared.pipeWrite = fds[1];
-    shared.saved = saved;
-    shared.raw = raw;
-    copyInto(shared.leave, sizeof shared.leave, shared.leaveLength, writer_.leaveSequence());
-    for (int k = 0; k < 2; ++k) {
-        copyInto(shared.enter[k], sizeof shared.enter[k], shared.enterLength[k],
-                 writer_.enterSequence(k == 1));
-    }
-    shared.mouseOn = 0;
-    shared.resized = 0;
-    shared.repaint = 0;
-
-    // A signal the user's shell ignores for us (nohup) stays ignored.
-    for (int sig : TerminateSignals) {
-        struct sigaction current {};
-        sigaction(sig, nullptr, &current);
-        if (current.sa_handler != SIG_IGN) {
-            install(sig, &onTerminate, 0);
-        }
-    }
-    for (int sig : CrashSignals) {
-        install(sig, &onCrash, SA_RESETHAND | SA_NODEFER);
-    }
-    install(SIGTSTP, &onStop, 0);
-    install(SIGCONT, &onContinue, 0);
-    install(SIGWINCH, &onResize, 0);
-
-    tzset();
-    started_ = true;
-    // The takeover happens whole before any handler can give the terminal back.
-    sigset_t all;
-    sigset_t old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    tcsetattr(in_, TCSANOW, &raw);
-    shared.active = 1;
-    writeAll(out_, shared.enter[0], shared.enterLength[0]);
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    updateSize();
-    tone_ = openToneOutput();
-    origin_ = steadyMicros();
-    tickIndex_ = 1;
-    nextTick_ = tickTime(tickIndex_);
-    return true;
-}
-
-void TerminalMachine::leave() {
-    if (tone_) {
-        tone_->set(0, steadyMicros());
-        tone_->close();
-    }
-    if (started_ && shared.active != 0) {
-        sigset_t all;
-        sigset_t old;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &old);
-        // Input not read yet (keys, mouse reports) would go to the shell: dropped.
-        tcsetattr(in_, TCSAFLUSH, &shared.saved);
-        writeAll(out_, shared.leave, shared.leaveLength);
-        shared.active = 0;
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
     }
 }
 
@@ -309,11 +77,8 @@ void TerminalMachine::updateSize() {
 }
 
 void TerminalMachine::processSignals() {
-    char drain[64];
-    while (::read(shared.pipeRead, drain, sizeof drain) > 0) {
-    }
-    if (shared.resized != 0) {
-        shared.resized = 0;
+    const signals::Pending pending = signals::takePending();
+    if (pending.resized) {
         if (!writer_.fits()) {
             // What was typed before the terminal grew was typed under the notice: read it
             // now, while the notice still holds input from the program.
@@ -324,10 +89,14 @@ void TerminalMachine::processSignals() {
         }
         updateSize();
     }
-    if (shared.repaint != 0) {
-        shared.repaint = 0;
+    if (pending.repaint) {
         writer_.invalidate();
     }
+}
+
+void TerminalMachine::startTicks() {
+    tickIndex_ = 1;
+    nextTick_ = tickTime(tickIndex_);
 }
 
 bool TerminalMachine::runDueTicks() {
@@ -347,7 +116,7 @@ bool TerminalMachine::runDueTicks() {
 }
 
 void TerminalMachine::present() {
-    if (shared.active == 0) {
+    if (!signals::terminalOurs()) {
         return;
     }
     for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
@@ -360,7 +129,7 @@ void TerminalMachine::present() {
     cursor.row = cursorRow();
     frame_.clear();
     writer_.frame(screen_, cursor, frame_);
-    shared.mouseOn = writer_.mouseReporting() ? 1 : 0;
+    signals::setMouseReporting(writer_.mouseReporting());
     if (!frame_.empty()) {
         writeOut(frame_);
     }
@@ -478,7 +247,7 @@ void TerminalMachine::waitEvents(std::int64_t until) {
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(wait / 1'000'000);
     ts.tv_nsec = static_cast<long>(wait % 1'000'000) * 1000;
-    pollfd fds[2] = {{in_, POLLIN, 0}, {shared.pipeRead, POLLIN, 0}};
+    pollfd fds[2] = {{in_, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
     const int r = ppoll(fds, 2, &ts, nullptr);
     if (r < 0) {
         processSignals(); // EINTR: a handler ran
@@ -625,34 +394,6 @@ MouseState TerminalMachine::mouseStatus() {
         laterReports_.pop_front();
     }
     return seen;
-}
-
-void TerminalMachine::hangUp() {
-    // No terminal to give back or print on: end as a hang-up does.
-    if (tone_) {
-        tone_->set(0, steadyMicros());
-        tone_->close();
-    }
-    shared.active = 0;
-    std::_Exit(128 + SIGHUP);
-}
-
-void TerminalMachine::exit(int code) {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, nullptr); // nothing interrupts the way out
-    leave();
-    std::string text;
-    for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
-        text.push_back('\a');
-    }
-    const std::string transcript = transcriptText(console().sinceClear());
-    text += transcript;
-    if (!transcript.empty() && transcript.back() != '\n') {
-        text.push_back('\n'); // the shell's prompt starts on a line of its own
-    }
-    writeAll(out_, text.data(), text.size());
-    std::exit(code);
 }
 
 } // namespace platform::term
