@@ -30,6 +30,8 @@ class RandomSequence {
 
 // One tick every 1/18.2065 s, in microseconds from the start of the run.
 inline constexpr double TickMicros = 1'000'000.0 / 18.2065;
+// The moment of tick k (the first tick is 1), in microseconds from the start of the run.
+std::int64_t tickMoment(std::int64_t k);
 
 class MachineCore : public Platform {
   public:

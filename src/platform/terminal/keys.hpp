@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/platform.hpp"
+#include "platform/utf8.hpp"
 
 #include <cstdint>
 #include <string>
@@ -89,8 +90,7 @@ class KeyDecoder {
     int ss3Modifier_ = -1; // digits of an old-style SS3 modifier (ESC O 5 D)
     std::uint8_t x10_[3]{};
     int x10Count_ = 0;
-    char32_t utf8_ = 0;
-    int utf8Need_ = 0;
+    Utf8Decoder utf8_;
     std::int64_t lastByte_ = 0;
     int consoleModifiers_ = 0;
 };

@@ -24,10 +24,6 @@ namespace platform::term {
 
 namespace {
 
-std::int64_t tickTime(long k) {
-    return std::llround(static_cast<double>(k) * TickMicros);
-}
-
 bool endsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
@@ -96,7 +92,7 @@ void TerminalMachine::processSignals() {
 
 void TerminalMachine::startTicks() {
     tickIndex_ = 1;
-    nextTick_ = tickTime(tickIndex_);
+    nextTick_ = tickMoment(tickIndex_);
 }
 
 bool TerminalMachine::runDueTicks() {
@@ -106,11 +102,11 @@ bool TerminalMachine::runDueTicks() {
     }
     runTick();
     ++tickIndex_;
-    nextTick_ = tickTime(tickIndex_);
+    nextTick_ = tickMoment(tickIndex_);
     if (nextTick_ <= now) {
         // Far behind (a stop, a long computation): no burst of ticks to catch up.
         tickIndex_ = static_cast<long>(static_cast<double>(now) / TickMicros) + 1;
-        nextTick_ = tickTime(tickIndex_);
+        nextTick_ = tickMoment(tickIndex_);
     }
     return true;
 }
@@ -243,10 +239,7 @@ void TerminalMachine::waitEvents(std::int64_t until) {
     if (const std::int64_t d = decoder_.deadline(); d >= 0) {
         wakeAt = std::min(wakeAt, d);
     }
-    const std::int64_t wait = std::max<std::int64_t>(0, wakeAt - monotonicMicros());
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(wait / 1'000'000);
-    ts.tv_nsec = static_cast<long>(wait % 1'000'000) * 1000;
+    const timespec ts = timespecOf(wakeAt - monotonicMicros());
     pollfd fds[2] = {{in_, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
     const int r = ppoll(fds, 2, &ts, nullptr);
     if (r < 0) {

@@ -319,13 +319,7 @@ class AlsaTone final : public ToneOutput {
         stream_->requestStop();
         // What is still due plays out (the lag and a buffer), then the thread closes the
         // device; one that does not answer by then is left behind.
-        timespec limit{};
-        clock_gettime(CLOCK_REALTIME, &limit);
-        limit.tv_nsec += 400'000'000;
-        if (limit.tv_nsec >= 1'000'000'000) {
-            limit.tv_nsec -= 1'000'000'000;
-            ++limit.tv_sec;
-        }
+        const timespec limit = timespecOf(realMicros() + 400'000);
         if (pthread_timedjoin_np(thread_, nullptr, &limit) != 0) {
             pthread_detach(thread_);
         }
