@@ -59,6 +59,10 @@ void MachineCore::delay(int milliseconds) {
     delayUntil(monotonicMicros() + static_cast<std::int64_t>(milliseconds) * 1000);
 }
 
+std::int64_t MachineCore::nextSecondAt() {
+    return monotonicMicros() + static_cast<std::int64_t>(100 - timeOfDay().hundredths) * 10'000;
+}
+
 long MachineCore::freeHeap() {
     const long used = liveImages_ * static_cast<long>(sizeof(ScreenImage));
     return heapLimit_ > used ? heapLimit_ - used : 0;

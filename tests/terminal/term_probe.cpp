@@ -68,13 +68,18 @@ void showMouse() {
 }
 
 void clock() {
-    const auto t = platform::machine().timeOfDay();
+    auto& m = platform::machine();
+    const auto t = m.timeOfDay();
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hours, t.minutes, t.seconds);
     toolkit::writeAt(71, 25, 0, 7, text);
     ++ticks;
     std::snprintf(text, sizeof text, "tic %06ld", ticks % 1'000'000);
     toolkit::writeAt(58, 25, 0, 7, text);
+    // The count changes at every tick: each runs on time, and the row is repaired when drawn
+    // over.
+    m.holdTicks(m.monotonicMicros(), platform::cellOffset(71, 25), 2 * 8);
+    m.holdTicks(m.monotonicMicros(), platform::cellOffset(58, 25), 2 * 10);
 }
 
 void drawMain() {

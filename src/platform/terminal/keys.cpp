@@ -274,6 +274,12 @@ std::int64_t KeyDecoder::deadline() const {
     }
 }
 
+void KeyDecoder::resume(std::int64_t now) {
+    if (state_ != State::Ground) {
+        lastByte_ = now;
+    }
+}
+
 void KeyDecoder::expire(std::int64_t now, std::vector<InputEvent>& out) {
     const std::int64_t due = deadline();
     if (due < 0 || now < due) {

@@ -67,6 +67,10 @@ class KeyDecoder {
     void expire(std::int64_t now, std::vector<InputEvent>& out);
     // The moment at which expire() will have something to resolve, or -1.
     std::int64_t deadline() const;
+    // The reader held input back (its queue was full) and reads on at the moment now: the
+    // rest of a sequence may have waited in the kernel all along, so what the decoder holds
+    // counts from now, as if its last byte had just come.
+    void resume(std::int64_t now);
     // Modifiers held on the Linux console (which sends Ctrl+Left as plain Left): added to
     // keys whose sequence carries no modifier of its own.
     void setConsoleModifiers(int modifiers) { consoleModifiers_ = modifiers; }

@@ -24,6 +24,9 @@ namespace platform::term {
 
 namespace {
 
+// Bytes read from the terminal at a time at most.
+constexpr std::size_t InputChunk = 4096;
+
 bool endsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
@@ -52,7 +55,8 @@ TerminalKind classifyTerminal(const char* term, const char* colorterm, const cha
 }
 
 TerminalMachine::TerminalMachine(int inFd, int outFd, TerminalKind kind)
-    : in_(inFd), out_(outFd), kind_(kind), writer_(kind.colours, kind.cursor) {
+    : in_(inFd), out_(outFd), kind_(kind), writer_(kind.colours, kind.cursor),
+      tick_([this] { runTick(); }) {
     if (kind.colours == ColourMode::Mono) {
         setVideoMode(MonoTextMode);
         setTextMode(MonoTextMode);
@@ -80,7 +84,7 @@ void TerminalMachine::processSignals() {
             // now, while the notice still holds input from the program.
             pollfd p{in_, POLLIN, 0};
             while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
-                readInput();
+                readInput(InputChunk); // dropped whole: the queue does not grow
             }
         }
         updateSize();
@@ -90,28 +94,35 @@ void TerminalMachine::processSignals() {
     }
 }
 
-void TerminalMachine::startTicks() {
-    tickIndex_ = 1;
-    nextTick_ = tickMoment(tickIndex_);
+long TerminalMachine::runDueTicks() {
+    return ticks_.runDue(monotonicMicros(), screen_, tick_);
 }
 
-bool TerminalMachine::runDueTicks() {
+std::int64_t TerminalMachine::tickWake() const {
+    return ticks_.wakeAt(screen_);
+}
+
+void TerminalMachine::setTickHandler(TickHandler handler) {
+    MachineCore::setTickHandler(std::move(handler));
+    ticks_.soon(); // what the new handler shows is not known before it ran
+}
+
+void TerminalMachine::holdTicks(std::int64_t until, int offset, int bytes) {
+    ticks_.hold(until, offset, bytes);
+}
+
+void TerminalMachine::tickSoon() {
+    ticks_.soon();
+}
+
+std::int64_t TerminalMachine::nextSecondAt() {
     const std::int64_t now = monotonicMicros();
-    if (now < nextTick_) {
-        return false;
-    }
-    runTick();
-    ++tickIndex_;
-    nextTick_ = tickMoment(tickIndex_);
-    if (nextTick_ <= now) {
-        // Far behind (a stop, a long computation): no burst of ticks to catch up.
-        tickIndex_ = static_cast<long>(static_cast<double>(now) / TickMicros) + 1;
-        nextTick_ = tickMoment(tickIndex_);
-    }
-    return true;
+    return now + (1'000'000 - realMicros() % 1'000'000);
 }
 
 void TerminalMachine::present() {
+    runDueTicks();
+    ticks_.repair(monotonicMicros(), screen_, tick_);
     if (!signals::terminalOurs()) {
         return;
     }
@@ -183,9 +194,16 @@ void TerminalMachine::applyMouse(const MouseReport& report) {
     }
 }
 
-void TerminalMachine::readInput() {
-    char buffer[4096];
-    const ssize_t n = ::read(in_, buffer, sizeof buffer);
+std::size_t TerminalMachine::readRoom() const {
+    // A byte gives two codes at most (a key without a character: 0 and its scan code), and
+    // the Escs of a sequence the decoder holds give two more when a byte ends it.
+    const std::size_t ahead = keys_.size() + laterReports_.size() + 2;
+    return ahead >= TypeAheadCodes ? 0 : std::min((TypeAheadCodes - ahead) / 2, InputChunk);
+}
+
+void TerminalMachine::readInput(std::size_t most) {
+    char buffer[InputChunk];
+    const ssize_t n = ::read(in_, buffer, std::min(most, sizeof buffer));
     if (n == 0) {
         hangUp();
     }
@@ -207,27 +225,51 @@ void TerminalMachine::readInput() {
         }
         decoder_.setConsoleModifiers(modifiers);
     }
+    if (stalled_) {
+        resumeKeys();
+    }
     events_.clear();
     decoder_.feed(bytes, monotonicMicros(), events_);
     deliver(events_);
 }
 
-void TerminalMachine::pollInput() {
-    processSignals();
-    for (;;) {
+void TerminalMachine::expireKeys() {
+    if (!stalled_) {
         events_.clear();
         decoder_.expire(monotonicMicros(), events_);
         deliver(events_);
-        pollfd p{in_, POLLIN, 0};
-        const int r = poll(&p, 1, 0);
-        if (r <= 0) {
+    }
+}
+
+void TerminalMachine::resumeKeys() {
+    decoder_.resume(monotonicMicros());
+    stalled_ = false;
+}
+
+void TerminalMachine::pollInput() {
+    processSignals();
+    for (;;) {
+        expireKeys();
+        const std::size_t room = readRoom();
+        if (room == 0) {
+            stalled_ = true; // the rest waits in the kernel
             return;
         }
-        if ((p.revents & POLLIN) != 0) {
-            readInput();
+        // Keys still waiting come first: more is read when they are gone, or at once when the
+        // decoder holds an unfinished sequence (whose timeout runs).
+        if (!keys_.empty() && decoder_.deadline() < 0 && !stalled_) {
+            return;
+        }
+        pollfd p{in_, POLLIN, 0};
+        const int r = poll(&p, 1, 0);
+        if (r > 0 && (p.revents & POLLIN) != 0) {
+            readInput(room);
             continue;
         }
-        if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        if (stalled_) {
+            resumeKeys(); // nothing was held back after all
+        }
+        if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             hangUp();
         }
         return;
@@ -236,12 +278,15 @@ void TerminalMachine::pollInput() {
 
 void TerminalMachine::waitEvents(std::int64_t until) {
     std::int64_t wakeAt = until;
-    if (const std::int64_t d = decoder_.deadline(); d >= 0) {
+    if (const std::int64_t d = decoder_.deadline(); d >= 0 && !stalled_) {
         wakeAt = std::min(wakeAt, d);
     }
     const timespec ts = timespecOf(wakeAt - monotonicMicros());
-    pollfd fds[2] = {{in_, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
-    const int r = ppoll(fds, 2, &ts, nullptr);
+    // A full queue takes no more input: the terminal is left out of the wait (else it would
+    // end it at once, again and again).
+    const std::size_t room = readRoom();
+    pollfd fds[2] = {{room > 0 ? in_ : -1, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
+    const int r = ppoll(fds, 2, wakeAt == TickSchedule::Never ? nullptr : &ts, nullptr);
     if (r < 0) {
         processSignals(); // EINTR: a handler ran
         return;
@@ -249,16 +294,14 @@ void TerminalMachine::waitEvents(std::int64_t until) {
     // Input first: it came before the signals' work, which may read what is pending itself
     // (then the readiness seen here is stale, and a read would block).
     if ((fds[0].revents & POLLIN) != 0) {
-        readInput();
+        readInput(room);
     } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         hangUp();
     }
     if ((fds[1].revents & POLLIN) != 0) {
         processSignals();
     }
-    events_.clear();
-    decoder_.expire(monotonicMicros(), events_);
-    deliver(events_);
+    expireKeys();
 }
 
 bool TerminalMachine::keysReady() const {
@@ -274,8 +317,7 @@ std::uint8_t TerminalMachine::readKey() {
             return code;
         }
         present();
-        waitEvents(nextTick_);
-        runDueTicks();
+        waitEvents(tickWake());
     }
 }
 
@@ -285,6 +327,7 @@ bool TerminalMachine::keyPressed() {
 }
 
 void TerminalMachine::waitForInput() {
+    const long ticks = ticks_.ticksRun();
     for (;;) {
         pollInput();
         if (keysReady() || mouseChanged_) {
@@ -292,10 +335,10 @@ void TerminalMachine::waitForInput() {
             return;
         }
         present();
-        waitEvents(nextTick_);
-        if (runDueTicks()) {
+        if (ticks_.ticksRun() != ticks) {
             return;
         }
+        waitEvents(tickWake());
     }
 }
 
@@ -305,11 +348,9 @@ void TerminalMachine::delayUntil(std::int64_t micros) {
         if (monotonicMicros() >= micros) {
             break;
         }
-        if (!sleepUntil(origin_ + std::min(micros, nextTick_))) {
+        if (!sleepUntil(origin_ + std::min(micros, tickWake()))) {
             processSignals();
-            continue;
         }
-        runDueTicks();
     }
     lastDeadline_ = origin_ + micros;
 }

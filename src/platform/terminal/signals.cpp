@@ -244,10 +244,15 @@ int wakeFd() {
 }
 
 Pending takePending() {
+    Pending p;
+    // A handler sets its flag before it writes the pipe, and runs whole between two steps of
+    // this thread: with no flag set, the pipe holds nothing to drain.
+    if (shared.resized == 0 && shared.repaint == 0) {
+        return p;
+    }
     char drain[64];
     while (::read(shared.pipeRead, drain, sizeof drain) > 0) {
     }
-    Pending p;
     if (shared.resized != 0) {
         shared.resized = 0;
         p.resized = true;
@@ -302,7 +307,6 @@ bool TerminalMachine::start() {
     updateSize();
     tone_ = openToneOutput();
     origin_ = steadyMicros();
-    startTicks();
     return true;
 }
 

@@ -48,7 +48,8 @@ struct Pending {
     bool resized = false; // the terminal's size may have changed
     bool repaint = false; // the terminal was taken again: what it shows is unknown
 };
-// Empties the self-pipe and takes what the handlers left.
+// Takes what the handlers left, and empties the self-pipe when they left something (a look at
+// two flags otherwise: no system call).
 Pending takePending();
 
 // Writes all of it, going on after interruptions (async-signal-safe).
