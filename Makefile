@@ -2,7 +2,7 @@
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build asm calc test test-asan install clean
+.PHONY: all build asm calc test test-asan install clean golden
 
 all: build
 
@@ -20,6 +20,10 @@ calc: build
 
 test: build
 	ctest --preset dev -j $(JOBS)
+
+# Rewrites the reference screens and tones of tests/golden after a deliberate change.
+golden: build/dev/build.ninja
+	cmake --build --preset dev -j $(JOBS) --target golden
 
 build/asan/build.ninja:
 	cmake --preset asan

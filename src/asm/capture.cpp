@@ -100,14 +100,14 @@ void svcRule(std::string& operand) {
         return;
     }
     showCountError();
-    operand = ",";
+    operand = ',';
 }
 
 // CLEAR, TIXR: one register, named by the last character.
 void oneRegisterRule(std::string& operand) {
     const char last = operand.empty() ? '\0' : operand.back();
     if (!isRegisterLetter(last)) {
-        operand = ",";
+        operand = ',';
         return;
     }
     const char digit = model::registerDigit(std::string_view(&last, 1));
@@ -129,7 +129,7 @@ void registerPairRule(const std::string& mnemonic, std::string& operand) {
         d1 = model::registerDigit(std::string_view(r1.data(), 1));
     }
     if (d1 == '\0') {
-        operand = ",";
+        operand = ',';
         return;
     }
     if (isShift(mnemonic)) {
@@ -137,7 +137,7 @@ void registerPairRule(const std::string& mnemonic, std::string& operand) {
         for (char c : r2) {
             if (!isHexDigit(c)) {
                 showCountError();
-                operand = ",";
+                operand = ',';
                 return;
             }
         }
@@ -148,7 +148,7 @@ void registerPairRule(const std::string& mnemonic, std::string& operand) {
                         ? model::registerDigit(r2)
                         : '\0';
     if (d2 == '\0') {
-        operand = ",";
+        operand = ',';
         return;
     }
     operand = {d1, d2};
@@ -195,14 +195,14 @@ void analyseOperand(std::string& mnemonic, std::string& operand, LineFlags& flag
             svcRule(operand);
         } else if (mnemonic == "CLEAR" || mnemonic == "TIXR") {
             if (comma) {
-                operand = ",,";
+                operand.assign(2, ',');
             } else {
                 oneRegisterRule(operand);
             }
         } else if (comma) {
             registerPairRule(mnemonic, operand);
         } else {
-            operand = ",";
+            operand = ',';
         }
         return;
     }
@@ -256,8 +256,7 @@ void captureLine(std::string& line, LineFlags& flags, CapturedLine& captured, bo
     captured.flagsProduced = false;
 
     toolkit::drawWindow(5, 9, 78, 19, 15, 1, true, 0, 0xB2, 2, " Módulo de Captura "_cp);
-    const std::string label =
-        std::string("Introduce la Linea a Ensamblar:"_cp) + std::string(15, ' ');
+    const std::string label = "Introduce la Linea a Ensamblar:"_cp.str() + std::string(15, ' ');
     toolkit::drawLabelBox(10, 13, 0, 7, true, 0, 2, label, "");
     toolkit::drawBoxedText(4, 22, 15, 4, "[Esc] = Salir", true);
 
@@ -280,7 +279,7 @@ void captureLine(std::string& line, LineFlags& flags, CapturedLine& captured, bo
         return;
     }
 
-    line.insert(0, " ");
+    line.insert(0, 1, ' ');
     captured.exitRequested = false;
     dropLeadingBlanks(line);
     captured.mnemonic = takeWord(line);
