@@ -13,6 +13,7 @@
 #include "calc/calculator.hpp"
 #include "platform/cp437.hpp"
 #include "platform/headless.hpp"
+#include "platform/utf8.hpp"
 
 #include <cstdio>
 #include <iostream>

@@ -1,6 +1,7 @@
 #include "platform/web/web_machine.hpp"
 
 #include "platform/cp437.hpp"
+#include "platform/utf8.hpp"
 #include "platform/web/page.hpp"
 
 #include <algorithm>
