@@ -109,7 +109,7 @@
 
   function localTime(out) {
     const now = new Date(Date.now() + clockOffset);
-    const t = new Int32Array(memory.buffer, out, 8);
+    const t = new Int32Array(memory.buffer, out, 9);
     t[0] = now.getFullYear();
     t[1] = now.getMonth() + 1;
     t[2] = now.getDate();
@@ -118,6 +118,7 @@
     t[5] = now.getMinutes();
     t[6] = now.getSeconds();
     t[7] = Math.floor(now.getMilliseconds() / 10);
+    t[8] = now.getMilliseconds();
   }
 
   // --- Suspending and resuming the module
@@ -160,7 +161,11 @@
   // A timer may fire a little before its moment (it counts whole milliseconds): the module
   // resumes only once the moment has come, so it never wakes to wait again at once.
   function arm() {
-    const ms = Math.max(0, Math.ceil((pending.until - pageMicros()) / 1000));
+    if (pending.until === Infinity) {
+      return; // only input ends this wait
+    }
+    // Timers count at most 2^31 - 1 ms; a longer wait is armed again when that has passed.
+    const ms = Math.min(0x7fffffff, Math.max(0, Math.ceil((pending.until - pageMicros()) / 1000)));
     timer = setTimeout(onTimer, ms);
   }
 

@@ -75,7 +75,7 @@ try {
     await new Promise((r) => setTimeout(r, IdleSeconds * 1000));
     const after = { resumes: await page.evaluate(() => window.sx.stats.resumes), script: await metric('ScriptDuration'), task: await metric('TaskDuration') };
     const perSecond = (after.resumes - before.resumes) / IdleSeconds;
-    rows.push({ program: 'sxcalc', figure: 'waiting for a key: resumes of the program a second', value: perSecond.toFixed(1), raw: perSecond, target: '18.2 (the clock tick)' });
+    rows.push({ program: 'sxcalc', figure: 'waiting for a key: resumes of the program a second', value: perSecond.toFixed(1), raw: perSecond, target: 'about 1 (the clock shows seconds)' });
     const cpu = ((after.task - before.task) / IdleSeconds) * 100;
     rows.push({ program: 'sxcalc', figure: 'waiting for a key: main-thread busy', value: `${cpu.toFixed(2)} %`, raw: cpu, target: '' });
     await page.close();

@@ -17,8 +17,8 @@ extern "C" {
 SX_PAGE_IMPORT(init) void sx_init(void* suspendBuffer, const char32_t* cp437);
 // Microseconds of the page's steady clock (performance.now) since the page started.
 SX_PAGE_IMPORT(now) double sx_now();
-// Suspends until the moment until (of sx_now) has come, or, when input is non-zero, until
-// a key or a mouse change is waiting. Returns at once when that is so already.
+// Suspends until the moment until (of sx_now; infinity: none) has come, or, when input is
+// non-zero, until a key or a mouse change is waiting. Returns at once when that is so already.
 SX_PAGE_IMPORT(wait) void sx_wait(double until, int input);
 // The next key code typed (extended keys come as 0 and then their scan code), or -1.
 SX_PAGE_IMPORT(key) int sx_key();
@@ -36,7 +36,7 @@ SX_PAGE_IMPORT(tone) void sx_tone(int hertz, double at);
 // The console rang its bell.
 SX_PAGE_IMPORT(bell) void sx_bell();
 // The local date and time of the page: year, month, day, day of week (0 = Sunday), hours,
-// minutes, seconds, hundredths in out[0..7].
+// minutes, seconds, hundredths, milliseconds of the second in out[0..8].
 SX_PAGE_IMPORT(local_time) void sx_local_time(std::int32_t* out);
 // The end of a run: the console's last lines (UTF-8) for the page to show, and the exit
 // code. Never returns.

@@ -5,23 +5,14 @@
 #include "platform/web/page.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace platform::web {
 
-namespace {
-
-std::int64_t tickTime(long k) {
-    return std::llround(static_cast<double>(k) * TickMicros);
-}
-
-} // namespace
-
 WebMachine::WebMachine() {
     origin_ = sx_now();
-    nextTick_ = tickTime(tickIndex_);
 }
 
 std::int64_t WebMachine::pageMicros() const {
@@ -37,6 +28,8 @@ void WebMachine::pin(std::int64_t micros) {
 }
 
 void WebMachine::present() {
+    ticks_.runDue(monotonicMicros(), screen_, tick_);
+    ticks_.repair(monotonicMicros(), screen_, tick_);
     for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
         sx_bell();
     }
@@ -45,7 +38,32 @@ void WebMachine::present() {
 }
 
 void WebMachine::wait(std::int64_t until, bool input) {
-    sx_wait(origin_ + static_cast<double>(until), input ? 1 : 0);
+    sx_wait(until == term::TickSchedule::Never ? std::numeric_limits<double>::infinity()
+                                               : origin_ + static_cast<double>(until),
+            input ? 1 : 0);
+}
+
+std::int64_t WebMachine::tickWake() const {
+    return ticks_.wakeAt(screen_);
+}
+
+void WebMachine::setTickHandler(TickHandler handler) {
+    MachineCore::setTickHandler(std::move(handler));
+    ticks_.soon(); // what the new handler shows is not known before it ran
+}
+
+void WebMachine::holdTicks(std::int64_t until, int offset, int bytes) {
+    ticks_.hold(until, offset, bytes);
+}
+
+void WebMachine::tickSoon() {
+    ticks_.soon();
+}
+
+std::int64_t WebMachine::nextSecondAt() {
+    std::int32_t t[9];
+    sx_local_time(t);
+    return monotonicMicros() + static_cast<std::int64_t>(1000 - t[8]) * 1000;
 }
 
 void WebMachine::applyMouse(const MouseState& report) {
@@ -77,22 +95,6 @@ void WebMachine::pollInput() {
     }
 }
 
-bool WebMachine::runDueTicks() {
-    const std::int64_t now = monotonicMicros();
-    if (now < nextTick_) {
-        return false;
-    }
-    runTick();
-    ++tickIndex_;
-    nextTick_ = tickTime(tickIndex_);
-    if (nextTick_ <= now) {
-        // Far behind (a page in the background sleeps long): no burst of ticks to catch up.
-        tickIndex_ = static_cast<long>(static_cast<double>(now) / TickMicros) + 1;
-        nextTick_ = tickTime(tickIndex_);
-    }
-    return true;
-}
-
 std::uint8_t WebMachine::readKey() {
     for (;;) {
         pollInput();
@@ -102,9 +104,8 @@ std::uint8_t WebMachine::readKey() {
             return code;
         }
         present();
-        wait(nextTick_, true);
+        wait(tickWake(), true);
         pin(pageMicros());
-        runDueTicks();
     }
 }
 
@@ -114,6 +115,7 @@ bool WebMachine::keyPressed() {
 }
 
 void WebMachine::waitForInput() {
+    const long ticks = ticks_.ticksRun();
     for (;;) {
         pollInput();
         if (!keys_.empty() || mouseChanged_) {
@@ -121,11 +123,11 @@ void WebMachine::waitForInput() {
             return;
         }
         present();
-        wait(nextTick_, true);
-        pin(pageMicros());
-        if (runDueTicks()) {
+        if (ticks_.ticksRun() != ticks) {
             return;
         }
+        wait(tickWake(), true);
+        pin(pageMicros());
     }
 }
 
@@ -140,11 +142,9 @@ void WebMachine::delayUntil(std::int64_t micros) {
             break;
         }
         // Keys typed meanwhile wait in the page: this wait ends only with time.
-        wait(std::min(micros - RunAheadMicros, nextTick_), false);
+        wait(std::min(micros - RunAheadMicros, tickWake()), false);
         pin(std::min(pageMicros(), micros)); // asleep, the program keeps the page's time
-        runDueTicks();
     }
-    runDueTicks();
 }
 
 void WebMachine::toneOn(int hertz) {
@@ -156,13 +156,13 @@ void WebMachine::toneOff() {
 }
 
 Date WebMachine::today() {
-    std::int32_t t[8];
+    std::int32_t t[9];
     sx_local_time(t);
     return Date{t[0], t[1], t[2], t[3]};
 }
 
 TimeOfDay WebMachine::timeOfDay() {
-    std::int32_t t[8];
+    std::int32_t t[9];
     sx_local_time(t);
     return TimeOfDay{t[4], t[5], std::min(t[6], 59), t[7]};
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/core.hpp"
+#include "platform/terminal/ticks.hpp"
 
 #include <cstdint>
 #include <deque>
@@ -38,6 +39,10 @@ class WebMachine final : public MachineCore {
     Date today() override;
     TimeOfDay timeOfDay() override;
     Version osVersion() override { return Version{7, 10}; }
+    void setTickHandler(TickHandler handler) override;
+    void holdTicks(std::int64_t until, int offset, int bytes) override;
+    void tickSoon() override;
+    std::int64_t nextSecondAt() override;
     bool mouseReset() override;
     void mouseShow() override { mouseShown_ = true; }
     void mouseHide() override;
@@ -50,7 +55,9 @@ class WebMachine final : public MachineCore {
     std::int64_t pageMicros() const;
     void pollInput();
     void applyMouse(const MouseState& report);
-    bool runDueTicks();
+    // The tick's schedule is the terminal's: the page wakes the program only for the ticks
+    // whose work shows (the clock's next second), and runs every tick due before a frame.
+    std::int64_t tickWake() const;
     void present();
     void wait(std::int64_t until, bool input);
     // Moves the program's clock forward to that moment of the page's clock.
@@ -67,8 +74,8 @@ class WebMachine final : public MachineCore {
     int bellsRung_ = 0;
     double origin_ = 0;     // page clock at the start of the run
     std::int64_t mark_ = 0; // where a delay's end or a wait put the program's clock
-    long tickIndex_ = 1;
-    std::int64_t nextTick_ = 0;
+    term::TickSchedule ticks_;
+    std::function<void()> tick_ = [this] { runTick(); };
 };
 
 } // namespace platform::web
