@@ -35,12 +35,6 @@ inline constexpr int OpcodeColumn = 12;
 inline constexpr int AddressColumn = 63;
 inline constexpr std::array<int, FlagFieldCount> FlagColumn = {26, 32, 38, 44, 50, 56};
 
-// Key codes the fields react to.
-inline constexpr char KeyEnter = 13;
-inline constexpr char KeyEsc = 27;
-inline constexpr char KeyTab = 9;
-inline constexpr char KeyHelp = 59; // F1's second code, and ';'
-
 // Where the calculation goes on.
 enum class Step { NewCalculation, Opcode, Flag, Address };
 struct Next {

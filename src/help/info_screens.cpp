@@ -3,6 +3,8 @@
 #include "help/help.hpp"
 #include "help/pager.hpp"
 
+#include "platform/keys.hpp"
+
 #include "toolkit/okbutton.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
@@ -25,8 +27,6 @@ constexpr int AboutFg = 0;
 constexpr int AboutBg = 7;
 
 // --- Bibliography page
-constexpr std::uint8_t KeyPageUp = 73; // also the letter I
-constexpr std::uint8_t KeyEsc = 27;
 constexpr int BibliographyColumn = 12;
 
 constexpr PageLine BibliographyLines[] = {
@@ -98,10 +98,10 @@ BibliographyExit showBibliography(const BibliographyRuns& runs) {
     toolkit::writeAt(12, 21, fg, bg, "[Esc]");
     for (;;) {
         const std::uint8_t key = toolkit::upperKey(toolkit::readKey());
-        if (key == KeyPageUp) {
+        if (key == platform::scan::PageUp) {
             return BibliographyExit::BackToLastPage;
         }
-        if (key == KeyEsc) {
+        if (key == platform::key::Esc) {
             return BibliographyExit::LeaveHelp;
         }
     }

@@ -4,7 +4,7 @@
 
 #include "asm/assembler.hpp"
 #include "platform/cp437.hpp"
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 #include "support/screen_assert.hpp"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "calc/calculator.hpp"
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 #include "support/screen_assert.hpp"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // and the clock's cells show a valid time after every tick that drew them.
 #pragma once
 
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 
 #include <cstdint>
 #include <functional>
