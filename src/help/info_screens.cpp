@@ -30,13 +30,13 @@ constexpr int AboutBg = 7;
 constexpr int BibliographyColumn = 12;
 
 constexpr PageLine BibliographyLines[] = {
-    {7, Cp<"  BIBLIOGRAFIA:"_cp>},
-    {9, Cp<"\"System Software: An Introduction to Systems Programming\""_cp>},
-    {11, Cp<"Autores: Leland L. Beck"_cp>},
-    {13, Cp<"Editorial: Addison-Wesley"_cp>},
-    {15, Cp<"Investigación por:"_cp>},
-    {17, Cp<"Proyecto Herramientas SIC/XE"_cp>},
-    {19, Cp<"Material del Taller de Programación de Sistemas"_cp>},
+    {7, Cp<"  BIBLIOGRAFIA:">},
+    {9, Cp<"\"System Software: An Introduction to Systems Programming\"">},
+    {11, Cp<"Autores: Leland L. Beck">},
+    {13, Cp<"Editorial: Addison-Wesley">},
+    {15, Cp<"Investigación por:">},
+    {17, Cp<"Proyecto Herramientas SIC/XE">},
+    {19, Cp<"Material del Taller de Programación de Sistemas">},
 };
 
 std::string doubleLine(int length) {

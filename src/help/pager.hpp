@@ -8,8 +8,7 @@
 
 namespace help {
 
-// A code page 437 text with static storage, for the constant tables of the pages.
-template <platform::Cp437Literal L> inline constexpr std::string_view Cp = L.view();
+using platform::Cp;
 
 // One text line of a page, written from column 4 in HelpColours.
 struct PageLine {
