@@ -25,15 +25,12 @@ constexpr auto ClosingLine =
     "Quelmar, Ensamblador de Lineas SIC/XE - Proyecto Herramientas SIC/XE"_cp;
 constexpr auto Shade = "▓▓▓▓"_cp;
 
-enum class Format { None, One, Two, ThreeFour };
-
 // The main loop's state, kept for the whole run and reset when a run starts.
 struct LoopState {
     std::string line;
     CapturedLine captured;
     LineFlags flags;
     bool soundChoice = false;
-    Format format = Format::None;
     // The screen as it was when the capture window closed; every pass ends restoring it.
     toolkit::ScreenImage* loopScreen = nullptr;
 };
@@ -152,38 +149,22 @@ bool checkAndAssemble() {
     writeResult(63, 4,
                 (operand == "," || operand == ",,") ? Shade.view() : std::string_view(operand));
 
-    if (mnemonic == "F8" || mnemonic == "B8" || mnemonic == "DC") {
+    if (model::endsAMnemonicTable(mnemonic)) {
         showErrorWindow(25, 10, 65, 16, {{35, 12, "Nemonico Desconocido"}},
                         {35, 15, EnterContinues});
         return false;
     }
 
-    bool found = false;
-    state.format = Format::None;
-    model::findFormat1Opcode(mnemonic, found);
-    if (found) {
-        state.format = Format::One;
-    } else {
-        model::findFormat2Opcode(mnemonic, found);
-        if (found) {
-            state.format = Format::Two;
-        } else {
-            model::findFormat34Opcode(mnemonic, found);
-            if (found) {
-                state.format = Format::ThreeFour;
-            }
+    if (const model::Instruction* instruction = model::findInstruction(mnemonic)) {
+        switch (instruction->format) {
+        case model::Format::One:
+            return assembleFormat1(*instruction, operand);
+        case model::Format::Two:
+            return assembleFormat2(*instruction, operand);
+        case model::Format::ThreeFour:
+            return assembleFormat34(*instruction, operand, state.flags,
+                                    state.captured.flagsProduced);
         }
-    }
-
-    switch (state.format) {
-    case Format::One:
-        return assembleFormat1(mnemonic, operand);
-    case Format::Two:
-        return assembleFormat2(mnemonic, operand);
-    case Format::ThreeFour:
-        return assembleFormat34(mnemonic, operand, state.flags, state.captured.flagsProduced);
-    case Format::None:
-        break;
     }
     showErrorWindow(10, 11, 70, 16, {{25, 13, "Codigo Operador Desconocido"}},
                     {25, 15, PressEnterToContinue});

@@ -27,12 +27,9 @@ bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
-bool isRegisterLetter(char c) {
-    return c != '\0' && std::string_view("AXLBSTF").find(c) != std::string_view::npos;
-}
-
-bool isShift(std::string_view mnemonic) {
-    return mnemonic == "SHIFTL" || mnemonic == "SHIFTR";
+// The digit of a register named by one letter, or '\0'.
+char letterRegisterDigit(char c) {
+    return model::registerDigit(std::string_view(&c, 1));
 }
 
 // The window for an SVC number or a shift count that is no hexadecimal digit.
@@ -105,12 +102,11 @@ void svcRule(std::string& operand) {
 
 // CLEAR, TIXR: one register, named by the last character.
 void oneRegisterRule(std::string& operand) {
-    const char last = operand.empty() ? '\0' : operand.back();
-    if (!isRegisterLetter(last)) {
+    const char digit = operand.empty() ? '\0' : letterRegisterDigit(operand.back());
+    if (digit == '\0') {
         operand = ",";
         return;
     }
-    const char digit = model::registerDigit(std::string_view(&last, 1));
     if (operand.size() == 1) {
         operand = {digit, '0'};
     } else {
@@ -119,20 +115,17 @@ void oneRegisterRule(std::string& operand) {
 }
 
 // Two registers, or for the shifts a register and a count, around the first comma.
-void registerPairRule(const std::string& mnemonic, std::string& operand) {
+void registerPairRule(model::Format2Operand kind, std::string& operand) {
     const std::string r1 = operand.substr(0, 2);
     const std::string r2 = operand.substr(operand.find(',') + 1, 2);
-    char d1 = '\0';
-    if (r1 == "PC" || r1 == "SW") {
-        d1 = model::registerDigit(r1);
-    } else if (r1.size() == 2 && r1[1] == ',' && isRegisterLetter(r1[0])) {
-        d1 = model::registerDigit(std::string_view(r1.data(), 1));
-    }
+    // The first register is "PC" or "SW", or one letter followed by the comma.
+    const char d1 =
+        (r1.size() == 2 && r1[1] == ',') ? letterRegisterDigit(r1[0]) : model::registerDigit(r1);
     if (d1 == '\0') {
         operand = ",";
         return;
     }
-    if (isShift(mnemonic)) {
+    if (kind == model::Format2Operand::RegisterCount) {
         // The count as typed: none, or hexadecimal digits (A, B and F are digits here).
         for (char c : r2) {
             if (!isHexDigit(c)) {
@@ -144,9 +137,7 @@ void registerPairRule(const std::string& mnemonic, std::string& operand) {
         operand = std::string(1, d1) + r2;
         return;
     }
-    const char d2 = (r2 == "PC" || r2 == "SW" || (r2.size() == 1 && isRegisterLetter(r2[0])))
-                        ? model::registerDigit(r2)
-                        : '\0';
+    const char d2 = model::registerDigit(r2);
     if (d2 == '\0') {
         operand = ",";
         return;
@@ -185,29 +176,36 @@ std::string takeWord(std::string& line) {
 
 void analyseOperand(std::string& mnemonic, std::string& operand, LineFlags& flags,
                     bool& flagsProduced) {
-    if (model::isFormat1Mnemonic(mnemonic)) {
+    using model::Format;
+    using model::Format2Operand;
+    const model::Instruction* instruction = model::findInstruction(mnemonic);
+    const auto inFormat = [](const model::Instruction* found, Format format) {
+        return found != nullptr && found->format == format;
+    };
+    if (inFormat(instruction, Format::One)) {
         addressAnalysis(mnemonic, operand, flags, flagsProduced);
         return;
     }
-    if (model::isFormat2Mnemonic(mnemonic)) {
+    if (inFormat(instruction, Format::Two)) {
         const bool comma = operand.find(',') != std::string::npos;
-        if (mnemonic == "SVC") {
+        if (instruction->operand == Format2Operand::Count) {
             svcRule(operand);
-        } else if (mnemonic == "CLEAR" || mnemonic == "TIXR") {
+        } else if (instruction->operand == Format2Operand::OneRegister) {
             if (comma) {
                 operand = ",,";
             } else {
                 oneRegisterRule(operand);
             }
         } else if (comma) {
-            registerPairRule(mnemonic, operand);
+            registerPairRule(instruction->operand, operand);
         } else {
             operand = ",";
         }
         return;
     }
-    if (model::isFormat34Mnemonic(mnemonic)) {
-        if (hasStrayComma(operand) || model::isFormat34Mnemonic(operand)) {
+    if (inFormat(instruction, Format::ThreeFour)) {
+        if (hasStrayComma(operand) ||
+            inFormat(model::findInstruction(operand), Format::ThreeFour)) {
             operand = Shade;
             return;
         }

@@ -50,25 +50,26 @@ void writeResult(int column, int row, std::string_view text) {
     toolkit::writeAt(column, row, 15, 5, text);
 }
 
-bool assembleFormat1(std::string_view opcode, std::string_view operand) {
+bool assembleFormat1(const model::Instruction& instruction, std::string_view operand) {
     if (!operand.empty()) {
         showErrorWindow(15, 11, 65, 16, {{22, 13, "Error en la entrada para el Formato 1"}},
                         {25, 15, PressEnterToContinue});
         return false;
     }
-    return showOpcode(opcode);
+    return showOpcode(instruction.opcode);
 }
 
-bool assembleFormat2(std::string_view opcode, std::string_view operand) {
+bool assembleFormat2(const model::Instruction& instruction, std::string_view operand) {
+    using model::Format2Operand;
     if (operand.size() > 2) {
         showErrorWindow(15, 11, 70, 16, {{25, 13, "Longitud para Codigo Objeto Imposible"}},
                         {25, 15, PressEnterToContinue});
         return false;
     }
-    if (!showOpcode(opcode)) {
+    if (!showOpcode(instruction.opcode)) {
         return false;
     }
-    const bool oneRegister = opcode == "B4" || opcode == "B8";
+    const Format2Operand kind = instruction.operand;
     if (operand.empty()) {
         showErrorWindow(8, 10, 71, 16,
                         {{16, 12, "Codigo Objeto No Computable con esa Direccion"},
@@ -76,7 +77,7 @@ bool assembleFormat2(std::string_view opcode, std::string_view operand) {
                         {25, 15, EnterContinues});
         return false;
     }
-    if (operand == "," && opcode == "B0") {
+    if (operand == "," && kind == Format2Operand::Count) {
         showErrorWindow(15, 11, 70, 20,
                         {{20, 13, "En este formato 2 no se recibe un registro"},
                          {20, 14, "Solo el valor de \"n\"=[0..F] Hexadecimal."},
@@ -86,14 +87,14 @@ bool assembleFormat2(std::string_view opcode, std::string_view operand) {
                         {25, 19, PressEnterToContinue});
         return false;
     }
-    if (operand == "," && (opcode == "A4" || opcode == "A8")) {
+    if (operand == "," && kind == Format2Operand::RegisterCount) {
         showErrorWindow(15, 11, 70, 17,
                         {{20, 13, "En este formato 2 se recibe primero un registro"},
                          {20, 14, "seguido de un valor."}},
                         {25, 16, PressEnterToContinue});
         return false;
     }
-    if (operand == "," && !oneRegister) {
+    if (operand == "," && kind != Format2Operand::OneRegister) {
         showErrorWindow(15, 11, 70, 17, {{20, 13, "En este Formato 2 solo se reciben 2 registros"}},
                         {25, 16, PressEnterToContinue});
         return false;

@@ -23,25 +23,22 @@ void showNotHex() {
     }
 }
 
-bool isConditionalJump(std::string_view opcode) {
-    return opcode == "30" || opcode == "34" || opcode == "38";
-}
-
 std::string oneChar(char c) {
     return std::string(1, c);
 }
 
 } // namespace
 
-bool assembleFormat34(std::string_view opcode, std::string_view operand, const LineFlags& flags,
-                      bool flagsProduced) {
+bool assembleFormat34(const model::Instruction& instruction, std::string_view operand,
+                      const LineFlags& flags, bool flagsProduced) {
+    const std::string_view opcode = instruction.opcode;
     writeResult(12, 4, opcode);
 
     // JEQ, JGT, JLT take neither immediate nor indirect addressing. Only flags that this
     // line produced count: a missing or rejected operand leaves the last line's flags.
     const bool immediate = flags.n == '0' && flags.i == '1';
     const bool indirect = flags.n == '1' && flags.i == '0';
-    if (flagsProduced && isConditionalJump(opcode) && (immediate || indirect)) {
+    if (flagsProduced && instruction.conditionalJump && (immediate || indirect)) {
         showErrorWindow(15, 11, 70, 17,
                         {{25, 13, "No es Válido usar direccionamiento"_cp},
                          {25, 14, "Inmediato ó Indirecto Con ese Nemonico"_cp}},
