@@ -93,7 +93,7 @@ void startUp() {
 
     drawMainScreen();
     clearCodeAndFlags();
-    help::showAbout(help::Program::Assembler);
+    help::showAbout(model::Program::Assembler);
     writeResult(63, 4, "    ");
 }
 

@@ -19,7 +19,7 @@ bool isDigitOrLetter(char c) {
 
 void showNotHex() {
     if (model::RuleScreen* screen = model::ruleScreen()) {
-        screen->showDiagnostic(model::RuleDiagnostic::NotHex, model::Variant::Assembler);
+        screen->showDiagnostic(model::RuleDiagnostic::NotHex, model::Program::Assembler);
     }
 }
 
@@ -48,7 +48,7 @@ bool assembleFormat34(const model::Instruction& instruction, std::string_view op
 
     // «#hhh,X» and «@hhh,X» keep their prefix: indexing is not allowed with it.
     if (!operand.empty() && (operand.front() == '#' || operand.front() == '@')) {
-        if (!model::checkIndexing(flags.n, flags.i, flags.x, model::Variant::Assembler, operand)
+        if (!model::checkIndexing(flags.n, flags.i, flags.x, model::Program::Assembler, operand)
                  .accepted) {
             return false;
         }
@@ -76,13 +76,13 @@ bool assembleFormat34(const model::Instruction& instruction, std::string_view op
     writeResult(32, 4, oneChar(flags.i));
     writeResult(15, 18, withFlags);
     writeResult(38, 4, oneChar(flags.x));
-    if (!model::checkIndexing(flags.n, flags.i, flags.x, model::Variant::Assembler, operand)
+    if (!model::checkIndexing(flags.n, flags.i, flags.x, model::Program::Assembler, operand)
              .accepted) {
         return false;
     }
     writeResult(44, 4, oneChar(flags.b));
     if (!model::checkFlagSet(flags.n, flags.i, flags.x, flags.b, flags.p, false,
-                             model::Variant::Assembler)
+                             model::Program::Assembler)
              .accepted) {
         return false;
     }
@@ -98,7 +98,7 @@ bool assembleFormat34(const model::Instruction& instruction, std::string_view op
         showNotHex();
         return false;
     }
-    return model::evaluateAddress(opcode, bits, address, model::Variant::Assembler).accepted;
+    return model::evaluateAddress(opcode, bits, address, model::Program::Assembler).accepted;
 }
 
 } // namespace sxasm

@@ -68,7 +68,7 @@ void opcodeWindow(int left, int right, std::string_view title, int messageColumn
 
 void showNotHex() {
     if (auto* screen = model::ruleScreen()) {
-        screen->showDiagnostic(model::RuleDiagnostic::NotHex, model::Variant::Calculator);
+        screen->showDiagnostic(model::RuleDiagnostic::NotHex, model::Program::Calculator);
     }
 }
 
@@ -97,7 +97,7 @@ void newCalculation() {
     toolkit::saveScreen(state.mainScreen);
     if (!state.aboutShown) {
         toolkit::pause(500);
-        help::showAbout(help::Program::Calculator);
+        help::showAbout(model::Program::Calculator);
     }
     state.aboutShown = true;
 }

@@ -1,6 +1,7 @@
 // Help books, the About box, the bibliography page and the analysing animation.
 #pragma once
 
+#include "model/program.hpp"
 #include "toolkit/sound.hpp"
 
 namespace help {
@@ -13,9 +14,8 @@ void helpStartup();
 // Puts this layer's state back to what a fresh run starts with.
 void resetState();
 
-enum class Program { Assembler, Calculator };
 // The About box of the program, until its OK button is confirmed.
-void showAbout(Program program);
+void showAbout(model::Program program);
 // The calculator's analysing spinner with its random tones.
 void showAnalyzing();
 

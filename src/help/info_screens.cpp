@@ -59,12 +59,12 @@ void helpStartup() {
     HelpColours = toolkit::MonoDisplay ? MonoHelpColours : ColourHelpColours;
 }
 
-void showAbout(Program program) {
+void showAbout(model::Program program) {
     platform::ScreenImage* boxScreen = nullptr;
     toolkit::saveScreen(boxScreen);
     toolkit::hideCursor();
     toolkit::drawWindow(18, 5, 53, 22, 15, 7, true, 0, ' ', 2, " Acerca ");
-    if (program == Program::Assembler) {
+    if (program == model::Program::Assembler) {
         toolkit::writeAt(22, 8, AboutFg, AboutBg, "Quelmar");
     } else {
         toolkit::writeAt(26, 8, AboutFg, AboutBg, "Brevanto");

@@ -32,10 +32,10 @@ struct RuleResult {
 
 // The assembler passes its operand text: a leading '#' or '@' also opens the windows, '#'
 // with the heading of IndexWithImmediate, '@' with that of IndexWithIndirect.
-RuleResult checkIndexing(char n, char i, char x, Variant variant = Variant::Calculator,
+RuleResult checkIndexing(char n, char i, char x, Program program = Program::Calculator,
                          std::string_view operand = {});
 RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule,
-                        Variant variant = Variant::Calculator);
+                        Program program = Program::Calculator);
 AddressPath choosePath(const Flags& flags);
 std::string normaliseAddress(std::string_view text);
 bool isHexText(std::string_view text);
@@ -43,7 +43,7 @@ bool isHexText(std::string_view text);
 // head digits first, the address part after them at (50,19). An opcode that is not two
 // hexadecimal digits, or an address text that fails isHexText, is refused with NotHex.
 RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::string_view address,
-                           Variant variant = Variant::Calculator);
+                           Program program = Program::Calculator);
 
 // The bit patterns of the result area: first opcode digit; second digit with n and i in
 // its last two places (pass '\0' to keep the opcode's own bits); x b p e.

@@ -39,7 +39,7 @@ void lengthLines(std::string_view suggestion) {
 }
 
 // Draws the frame and the message lines of a diagnostic; gives its closing.
-Closing drawDiagnostic(model::RuleDiagnostic diagnostic, model::Variant variant) {
+Closing drawDiagnostic(model::RuleDiagnostic diagnostic, model::Program program) {
     using D = model::RuleDiagnostic;
     switch (diagnostic) {
     case D::None:
@@ -59,7 +59,7 @@ Closing drawDiagnostic(model::RuleDiagnostic diagnostic, model::Variant variant)
         line(10, 12, "         Combinación de Banderas errónea"_cp);
         line(10, 13, "     [n i x b p]->No se activan simultáneamente"_cp);
         line(10, 14, "Sugerencia: cambie el valor de \"p\" a cero"_cp);
-        if (variant == model::Variant::Calculator) {
+        if (program == model::Program::Calculator) {
             line(10, 15, "            ó con [Tab] Corrija."_cp);
         }
         return {17, false};
@@ -173,14 +173,14 @@ class RuleWindows final : public model::RuleScreen {
         restoreScreen(saved);
     }
 
-    void showDiagnostic(model::RuleDiagnostic diagnostic, model::Variant variant) override {
+    void showDiagnostic(model::RuleDiagnostic diagnostic, model::Program program) override {
         if (diagnostic == model::RuleDiagnostic::None) {
             return;
         }
         hideCursor();
         ScreenImage* saved = nullptr;
         saveScreen(saved);
-        const Closing closing = drawDiagnostic(diagnostic, variant);
+        const Closing closing = drawDiagnostic(diagnostic, program);
         siren(SirenSweeps);
         if (closing.help) {
             line(25, closing.row, "[F1] = Ayuda  [Enter] = Continuar");

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+using model::Program;
 using model::RuleDiagnostic;
-using model::Variant;
 using platform::KeyScript;
 using platform::operator""_cp;
 using testsupport::attrAt;
@@ -223,10 +223,10 @@ TEST_F(RuleWindows, NoteOnRegisterBWaitsForEnterOnly) {
 
 TEST_F(RuleWindows, FourthLineOfAllFlagsSetInTheCalculatorOnly) {
     const platform::ScreenMemory before = m.screen();
-    for (const Variant variant : {Variant::Calculator, Variant::Assembler}) {
+    for (const Program program : {Program::Calculator, Program::Assembler}) {
         looks.clear();
         m.setScript(KeyScript().enter());
-        const auto r = model::checkFlagSet('1', '1', '1', '1', '1', true, variant);
+        const auto r = model::checkFlagSet('1', '1', '1', '1', '1', true, program);
         EXPECT_EQ(r.diagnostic, RuleDiagnostic::AllFlagsSet);
         ASSERT_FALSE(looks.empty());
         const auto& w = looks.back();
@@ -235,7 +235,7 @@ TEST_F(RuleWindows, FourthLineOfAllFlagsSetInTheCalculatorOnly) {
         EXPECT_TRUE(textIs(w, 10, 13, "     [n i x b p]->No se activan simultáneamente"_cp));
         EXPECT_TRUE(textIs(w, 10, 14, "Sugerencia: cambie el valor de \"p\" a cero"_cp));
         EXPECT_TRUE(textIs(w, 10, 15,
-                           variant == Variant::Calculator
+                           program == Program::Calculator
                                ? std::string_view("            ó con [Tab] Corrija."_cp)
                                : std::string_view("                                 ")));
         EXPECT_TRUE(textIs(w, 25, 17, PressEnter));
@@ -289,7 +289,7 @@ TEST_F(RuleWindows, Catalogue) {
         SCOPED_TRACE(static_cast<int>(c.d));
         looks.clear();
         m.setScript(c.help ? KeyScript().esc() : KeyScript().esc().enter());
-        model::ruleScreen()->showDiagnostic(c.d, Variant::Calculator);
+        model::ruleScreen()->showDiagnostic(c.d, Program::Calculator);
         EXPECT_EQ(m.keysLeft(), 0U);
         ASSERT_FALSE(looks.empty());
         const auto& w = looks.back();
@@ -303,10 +303,10 @@ TEST_F(RuleWindows, Catalogue) {
 
 TEST_F(RuleWindows, AssemblerPrefixChoosesTheHeading) {
     m.setScript(KeyScript().enter().enter());
-    EXPECT_EQ(model::checkIndexing('0', '0', '1', Variant::Assembler, "#10").diagnostic,
+    EXPECT_EQ(model::checkIndexing('0', '0', '1', Program::Assembler, "#10").diagnostic,
               RuleDiagnostic::IndexWithImmediate);
     EXPECT_TRUE(textIs(looks.back(), 22, 12, "Con direccionamiento Inmediato:"));
-    EXPECT_EQ(model::checkIndexing('0', '0', '1', Variant::Assembler, "@10").diagnostic,
+    EXPECT_EQ(model::checkIndexing('0', '0', '1', Program::Assembler, "@10").diagnostic,
               RuleDiagnostic::IndexWithIndirect);
     EXPECT_TRUE(textIs(looks.back(), 22, 12, "Con direccionamiento Indirecto:"));
     EXPECT_TRUE(textIs(looks.back(), 22, 13, "No se puede usar Indizacion(X=1)"));
