@@ -1,10 +1,11 @@
 #include "asm/capture.hpp"
 
-#include "asm/messages.hpp"
+#include "asm/windows.hpp"
 #include "help/help.hpp"
 #include "model/tables.hpp"
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
+#include "session/main_screen.hpp"
 #include "toolkit/field_editor.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
@@ -18,7 +19,6 @@ using platform::operator""_cp;
 
 namespace {
 
-constexpr auto Shade = "▓▓▓▓"_cp;
 constexpr int WordWidth = 15;
 constexpr int MnemonicToneLength = 250;
 constexpr int OperandToneLength = 450;
@@ -32,16 +32,7 @@ char letterRegisterDigit(char c) {
     return model::registerDigit(std::string_view(&c, 1));
 }
 
-// The window for an SVC number or a shift count that is no hexadecimal digit.
-void showCountError() {
-    showErrorWindow(17, 11, 68, 18,
-                    {{22, 13, "El valor de \"n\" tiene que ser entre [0..F]"},
-                     {22, 14, "\"n\"=Valor entero hexadecimal."},
-                     {22, 15, "y no es tomado como valor de registro"}},
-                    {25, 17, PressEnterToContinue});
-}
-
-void setModeFlags(LineFlags& flags, char n, char i, char x) {
+void setModeFlags(model::Flags& flags, char n, char i, char x) {
     flags.n = n;
     flags.i = i;
     flags.x = x;
@@ -51,7 +42,7 @@ void setModeFlags(LineFlags& flags, char n, char i, char x) {
 }
 
 // A leading "+" asks for format 4: it becomes e = 1 and leaves the mnemonic.
-void format4Step(std::string& mnemonic, LineFlags& flags, bool& flagsProduced) {
+void format4Step(std::string& mnemonic, model::Flags& flags, bool& flagsProduced) {
     if (!mnemonic.empty() && mnemonic.front() == '+') {
         flags.e = '1';
         mnemonic.erase(0, 1);
@@ -62,7 +53,7 @@ void format4Step(std::string& mnemonic, LineFlags& flags, bool& flagsProduced) {
 }
 
 // «hhh,X»: the suffix goes, x = 1; a prefix in front stays for the main loop to report.
-void indexedRule(std::string& mnemonic, std::string& operand, LineFlags& flags,
+void indexedRule(std::string& mnemonic, std::string& operand, model::Flags& flags,
                  bool& flagsProduced) {
     operand.erase(operand.size() - 2);
     setModeFlags(flags, '0', '0', '1');
@@ -70,7 +61,7 @@ void indexedRule(std::string& mnemonic, std::string& operand, LineFlags& flags,
 }
 
 // «hhh», «#hhh», «@hhh»; anything else becomes the shade marker and the flags stay.
-void addressAnalysis(std::string& mnemonic, std::string& operand, LineFlags& flags,
+void addressAnalysis(std::string& mnemonic, std::string& operand, model::Flags& flags,
                      bool& flagsProduced) {
     const bool prefixed = !operand.empty() && (operand.front() == '#' || operand.front() == '@');
     const std::size_t first = (prefixed && operand.size() > 1) ? 1 : 0;
@@ -96,7 +87,7 @@ void svcRule(std::string& operand) {
     if (operand.size() == 1 && isHexDigit(operand.front())) {
         return;
     }
-    showCountError();
+    showWindow(Window::CountRange);
     operand = ",";
 }
 
@@ -129,7 +120,7 @@ void registerPairRule(model::Format2Operand kind, std::string& operand) {
         // The count as typed: none, or hexadecimal digits (A, B and F are digits here).
         for (char c : r2) {
             if (!isHexDigit(c)) {
-                showCountError();
+                showWindow(Window::CountRange);
                 operand = ",";
                 return;
             }
@@ -174,7 +165,7 @@ std::string takeWord(std::string& line) {
 
 } // namespace
 
-void analyseOperand(std::string& mnemonic, std::string& operand, LineFlags& flags,
+void analyseOperand(std::string& mnemonic, std::string& operand, model::Flags& flags,
                     bool& flagsProduced) {
     using model::Format;
     using model::Format2Operand;
@@ -248,7 +239,7 @@ void runAutomaton(std::string& text, int toneLength, bool soundChoice) {
     toolkit::restoreScreen(saved);
 }
 
-void captureLine(std::string& line, LineFlags& flags, CapturedLine& captured, bool soundChoice) {
+void captureLine(std::string& line, model::Flags& flags, CapturedLine& captured, bool soundChoice) {
     captured.mnemonic.assign(static_cast<std::size_t>(WordWidth), ' ');
     captured.operand.assign(static_cast<std::size_t>(WordWidth), ' ');
     captured.flagsProduced = false;
@@ -257,7 +248,7 @@ void captureLine(std::string& line, LineFlags& flags, CapturedLine& captured, bo
     const std::string label =
         std::string("Introduce la Linea a Ensamblar:"_cp) + std::string(15, ' ');
     toolkit::drawLabelBox(10, 13, 0, 7, true, 0, 2, label, "");
-    toolkit::drawBoxedText(4, 22, 15, 4, "[Esc] = Salir", true);
+    toolkit::drawBoxedText(4, 22, 15, 4, session::EscButtonText, true);
 
     for (;;) {
         bool accepted = false;

@@ -17,6 +17,6 @@ bool assembleFormat1(const model::Instruction& instruction, std::string_view ope
 bool assembleFormat2(const model::Instruction& instruction, std::string_view operand);
 // flagsProduced: the flags are this line's own (the jump rule looks at nothing else).
 bool assembleFormat34(const model::Instruction& instruction, std::string_view operand,
-                      const LineFlags& flags, bool flagsProduced);
+                      const model::Flags& flags, bool flagsProduced);
 
 } // namespace sxasm

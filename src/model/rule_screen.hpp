@@ -47,6 +47,8 @@ class RuleScreen {
 // The screen of the current run; without one, the model shows and writes nothing.
 void setRuleScreen(RuleScreen* screen);
 RuleScreen* ruleScreen();
+// The window of a diagnostic on the current run's screen (modal; returns when closed).
+void showDiagnostic(RuleDiagnostic diagnostic, Program program);
 
 // Puts this layer's state back to what a fresh run starts with: no rule screen installed.
 void resetState();

@@ -15,9 +15,7 @@ bool on(char flag) {
 }
 
 RuleResult reject(RuleDiagnostic diagnostic, Program program) {
-    if (RuleScreen* screen = ruleScreen()) {
-        screen->showDiagnostic(diagnostic, program);
-    }
+    showDiagnostic(diagnostic, program);
     return RuleResult{false, diagnostic};
 }
 

@@ -19,9 +19,9 @@ enum class AddressPath {
     Direct4,
 };
 
-// The six flags, each '0' or '1'.
+// The six flags, each '0' or '1' once set; code 0 before anything set them.
 struct Flags {
-    char n = '0', i = '0', x = '0', b = '0', p = '0', e = '0';
+    char n = '\0', i = '\0', x = '\0', b = '\0', p = '\0', e = '\0';
 };
 
 // Whether a rule accepted its input, and which window it showed when it did not.

@@ -4,7 +4,7 @@
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
 #include "runtime/clock.hpp"
-#include "toolkit/rule_windows.hpp"
+#include "runtime/rule_windows.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
 #include "toolkit/window.hpp"
@@ -104,7 +104,7 @@ void utilityStartup() {
     toolkit::detectDisplay();
     startupGates();
     toolkit::setAlertColours();
-    toolkit::installRuleWindows();
+    runtime::installRuleWindows();
 }
 
 void clockStartup() {
