@@ -88,14 +88,14 @@ void svcRule(std::string& operand) {
         return;
     }
     showWindow(Window::CountRange);
-    operand = ",";
+    operand = ',';
 }
 
 // CLEAR, TIXR: one register, named by the last character.
 void oneRegisterRule(std::string& operand) {
     const char digit = operand.empty() ? '\0' : letterRegisterDigit(operand.back());
     if (digit == '\0') {
-        operand = ",";
+        operand = ',';
         return;
     }
     if (operand.size() == 1) {
@@ -113,7 +113,7 @@ void registerPairRule(model::Format2Operand kind, std::string& operand) {
     const char d1 =
         (r1.size() == 2 && r1[1] == ',') ? letterRegisterDigit(r1[0]) : model::registerDigit(r1);
     if (d1 == '\0') {
-        operand = ",";
+        operand = ',';
         return;
     }
     if (kind == model::Format2Operand::RegisterCount) {
@@ -121,7 +121,7 @@ void registerPairRule(model::Format2Operand kind, std::string& operand) {
         for (char c : r2) {
             if (!isHexDigit(c)) {
                 showWindow(Window::CountRange);
-                operand = ",";
+                operand = ',';
                 return;
             }
         }
@@ -130,7 +130,7 @@ void registerPairRule(model::Format2Operand kind, std::string& operand) {
     }
     const char d2 = model::registerDigit(r2);
     if (d2 == '\0') {
-        operand = ",";
+        operand = ',';
         return;
     }
     operand = {d1, d2};
@@ -183,14 +183,14 @@ void analyseOperand(std::string& mnemonic, std::string& operand, model::Flags& f
             svcRule(operand);
         } else if (instruction->operand == Format2Operand::OneRegister) {
             if (comma) {
-                operand = ",,";
+                operand.assign(2, ',');
             } else {
                 oneRegisterRule(operand);
             }
         } else if (comma) {
             registerPairRule(instruction->operand, operand);
         } else {
-            operand = ",";
+            operand = ',';
         }
         return;
     }
@@ -245,8 +245,7 @@ void captureLine(std::string& line, model::Flags& flags, CapturedLine& captured,
     captured.flagsProduced = false;
 
     toolkit::drawWindow(5, 9, 78, 19, 15, 1, true, 0, 0xB2, 2, " Módulo de Captura "_cp);
-    const std::string label =
-        std::string("Introduce la Linea a Ensamblar:"_cp) + std::string(15, ' ');
+    const std::string label = "Introduce la Linea a Ensamblar:"_cp.str() + std::string(15, ' ');
     toolkit::drawLabelBox(10, 13, 0, 7, true, 0, 2, label, "");
     toolkit::drawBoxedText(4, 22, 15, 4, session::EscButtonText, true);
 
@@ -269,7 +268,7 @@ void captureLine(std::string& line, model::Flags& flags, CapturedLine& captured,
         return;
     }
 
-    line.insert(0, " ");
+    line.insert(0, 1, ' ');
     captured.exitRequested = false;
     dropLeadingBlanks(line);
     captured.mnemonic = takeWord(line);

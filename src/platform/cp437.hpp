@@ -76,6 +76,11 @@ template <std::size_t N> struct Utf8Source {
     }
 };
 
+// Deliberately not constexpr: a compile-time conversion that reaches one of these stops being
+// a constant expression, so the build fails there and the compiler names the reason.
+inline void malformedUtf8InScreenText() {}
+inline void characterNotInCodePage437() {}
+
 // Decodes UTF-8 and maps each code point; a character outside code page 437 or malformed
 // UTF-8 makes the evaluation non-constant, which fails the build.
 template <std::size_t N> constexpr std::size_t convertedLength(const char (&s)[N]) {
@@ -97,13 +102,13 @@ template <std::size_t N> constexpr char32_t decodeAt(const char (&s)[N], std::si
     }
     std::size_t len = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
     if (len == 0 || i + len >= N) {
-        throw "malformed UTF-8 in a screen text";
+        malformedUtf8InScreenText();
     }
     char32_t cp = lead & (0x7F >> len);
     for (std::size_t k = 1; k < len; ++k) {
         const auto c = static_cast<unsigned char>(s[i + k]);
         if ((c & 0xC0) != 0x80) {
-            throw "malformed UTF-8 in a screen text";
+            malformedUtf8InScreenText();
         }
         cp = (cp << 6) | (c & 0x3F);
     }
@@ -118,7 +123,10 @@ template <std::size_t N> struct Cp437Literal {
     char bytes[N + 1]{};
     constexpr std::string_view view() const { return {bytes, N}; }
     constexpr operator std::string_view() const { return view(); }
-    operator std::string() const { return std::string(bytes, N); }
+    operator std::string() const { return str(); }
+    // The text as a string. Write "..."_cp.str(), not std::string("..."_cp): clang 14 crashes
+    // on a literal that goes straight into std::string's string_view constructor.
+    std::string str() const { return std::string(bytes, N); }
     constexpr std::size_t size() const { return N; }
 };
 
@@ -130,7 +138,7 @@ template <detail::Utf8Source S> consteval auto operator""_cp() {
         const char32_t cp = detail::decodeAt(S.chars, i);
         const int b = cp437FromUnicode(cp);
         if (b < 0) {
-            throw "character not in code page 437";
+            detail::characterNotInCodePage437();
         }
         out.bytes[k] = static_cast<char>(static_cast<unsigned char>(b));
     }

@@ -208,7 +208,7 @@ void ScreenWriter::moveTo(int column, int row, std::string& out) {
         }
     }
     if (curRow_ == row && column == 1) {
-        best = "\r";
+        best = '\r';
     }
     if (best.empty() || best.size() > 3) {
         std::string cup = "\x1b[";

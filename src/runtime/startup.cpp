@@ -62,7 +62,7 @@ bool refusedDate(const platform::Date& date) {
               " o anterior");
     writeLine("  ...Requiere de Windows 95...98 u otra versión..."_cp);
     writeLine(std::string("  ...versiones MS-DOS: ") + v +
-              std::string(" ó inferiores no son adecuadas."_cp));
+              " ó inferiores no son adecuadas."_cp.str());
     writeLine("");
     writeLine(std::string(" Si quiere obtener las \"rutinas adecuadas\" solo para MS-DOS: ") + v +
               " entonces, ");

@@ -37,7 +37,7 @@ bool capturing(const platform::ScreenMemory& s) {
 
 bool animating(const platform::ScreenMemory& s) {
     // The label's last blank is where the percentage starts.
-    return textAt(s, 12, 14, 25) == std::string(" Automata en Operación:  "_cp);
+    return textAt(s, 12, 14, 25) == " Automata en Operación:  "_cp.str();
 }
 
 // The stretches of virtual time while the animation of one word is on the screen, and the

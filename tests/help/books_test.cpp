@@ -17,7 +17,10 @@ using testsupport::textIs;
 
 namespace {
 
+// A constructor rather than an aggregate: clang 14 crashes on _cp literals that initialise
+// aggregates inside a vector's initialiser list.
 struct Line {
+    Line(int p, int r, std::string_view t) : page(p), row(r), text(t) {}
     int page;
     int row;
     std::string text;
@@ -136,7 +139,7 @@ void expectPage(const ScreenMemory& s, const BookCase& book, int page) {
     EXPECT_TRUE(textIs(s, 37, 3, "═ AYUDA ═"_cp));
     EXPECT_TRUE(textIs(s, 80, 24, "╝"_cp));
     const std::string number = "Pagina " + std::to_string(page);
-    EXPECT_TRUE(textIs(s, 4, 3, number + std::string("═"_cp)));
+    EXPECT_TRUE(textIs(s, 4, 3, number + "═"_cp.str()));
     EXPECT_TRUE(colourIs(s, 2, 3, 79, fg, bg));
     EXPECT_TRUE(textIs(s, 67, 3, page > 1 ? "[PageUp]" : doubleLine(8)));
     EXPECT_TRUE(textIs(s, 66, 24, "═[PageDown]═══╝"_cp));
@@ -175,7 +178,7 @@ void expectBibliography(const ScreenMemory& s) {
     EXPECT_TRUE(colourIs(s, 10, 5, 61, fg, bg));
     EXPECT_TRUE(colourIs(s, 11, 9, 59, fg, bg));
     // The last page's bottom labels are gone; its number stays on the top edge.
-    EXPECT_TRUE(textIs(s, 66, 24, doubleLine(14) + std::string("╝"_cp)));
+    EXPECT_TRUE(textIs(s, 66, 24, doubleLine(14) + "╝"_cp.str()));
     EXPECT_TRUE(textIs(s, 3, 24, doubleLine(7)));
     EXPECT_TRUE(textIs(s, 65, 3, doubleLine(10)));
 }
@@ -316,9 +319,8 @@ TEST_F(Books, BibliographyRunsOfDoubleLineHaveEachBooksLengths) {
         open(c.book, keys.esc());
         // The cells around a run: a dot before it, a dot or the frame's corner after it.
         const auto run = [](int column, int length) {
-            const std::string after =
-                column + length <= 79 ? std::string(".") : std::string("╝"_cp);
-            return "." + doubleLine(length) + after;
+            const std::string after = column + length <= 79 ? std::string(".") : "╝"_cp.str();
+            return '.' + doubleLine(length) + after;
         };
         EXPECT_TRUE(textIs(bibliography, 66, 24, run(67, c.overPageDown)));
         EXPECT_TRUE(textIs(bibliography, 3, 24, run(4, c.overEsc)));

@@ -79,6 +79,6 @@ TEST(Cp437, LiteralsConvertAtCompileTime) {
     static_assert(static_cast<unsigned char>(frame.bytes[1]) == 0xCD);
     static_assert(static_cast<unsigned char>(frame.bytes[2]) == 0xBB);
     static_assert(static_cast<unsigned char>(frame.bytes[3]) == 0xB2);
-    EXPECT_EQ(std::string("ñ"_cp), std::string("\xA4"));
+    EXPECT_EQ("ñ"_cp.str(), std::string("\xA4"));
     EXPECT_EQ(platform::cp437ToUtf8("Versi\xA2n I"), "Versión I");
 }

@@ -59,7 +59,7 @@ VtCell expectedCell(ColourMode mode, std::uint8_t ch, std::uint8_t attribute) {
                 got.blink != want.blink || got.bold != want.bold ||
                 got.underline != want.underline || got.reverse != want.reverse) {
                 if (bad++ < 5) {
-                    report += "(" + std::to_string(column) + "," + std::to_string(row) + ") byte " +
+                    report += '(' + std::to_string(column) + "," + std::to_string(row) + ") byte " +
                               std::to_string(screen[i]) + " attribute " +
                               std::to_string(screen[i + 1]) + ": shows U+" +
                               std::to_string(static_cast<unsigned>(got.ch)) + " " +

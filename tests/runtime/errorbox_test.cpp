@@ -264,22 +264,18 @@ TEST(ErrorTexts, StandardRowsAndTheirExplanations) {
     EXPECT_EQ(text(18, 0), "         \" No  Hay Mas  Archivos o  Directorios \"");
     EXPECT_EQ(text(206, 0), std::string(" \" Desbordamiento Inferior En Operación De Coma "
                                         "Flotante \""_cp));
-    EXPECT_EQ(text(12, 0), std::string("         \" Código De Acceso Inválido Al Archivo \""_cp));
+    EXPECT_EQ(text(12, 0), "         \" Código De Acceso Inválido Al Archivo \""_cp.str());
     EXPECT_EQ(text(501, 0), "          \" Error De Escritura En El Dispositivo \"");
-    EXPECT_EQ(text(104, 1),
-              std::string("     El Archivo De Texto No Se Ha Abierto Para Entrada."_cp));
+    EXPECT_EQ(text(104, 1), "     El Archivo De Texto No Se Ha Abierto Para Entrada."_cp.str());
     EXPECT_EQ(text(160, 2), "  Que Imposibilitan La Escritura En El Dispositivo.");
     EXPECT_EQ(text(160, 3), "  (Ejemplo: Impresora Apagada.)");
-    EXPECT_EQ(text(200, 1),
-              std::string(" Durante Una Operación De División Se Ha Intentado Dividir"_cp));
-    EXPECT_EQ(text(200, 2), std::string(" Entre Cero, Y Esa Operación No Esta Definida."_cp));
-    EXPECT_EQ(text(203, 2),
-              std::string(" bles Dinámicas, Se Esta Asignando Memoria A Un Bloque De-"_cp));
-    EXPECT_EQ(text(203, 3),
-              std::string(" masiado Grande, ó Hay Demasiadas Estructuras Dinámicas."_cp));
+    EXPECT_EQ(text(200, 1), " Durante Una Operación De División Se Ha Intentado Dividir"_cp.str());
+    EXPECT_EQ(text(200, 2), " Entre Cero, Y Esa Operación No Esta Definida."_cp.str());
+    EXPECT_EQ(text(203, 2), " bles Dinámicas, Se Esta Asignando Memoria A Un Bloque De-"_cp.str());
+    EXPECT_EQ(text(203, 3), " masiado Grande, ó Hay Demasiadas Estructuras Dinámicas."_cp.str());
     EXPECT_EQ(text(501, 1), "  El Sistema Operativo Ha Encontrado Un Error De Hardware");
     EXPECT_EQ(text(501, 2), text(160, 2));
-    EXPECT_EQ(text(501, 3), std::string("  (Ejemplo: Disco Lleno ó Espacio Insuficiente.)"_cp));
+    EXPECT_EQ(text(501, 3), "  (Ejemplo: Disco Lleno ó Espacio Insuficiente.)"_cp.str());
     // Shared explanations.
     for (std::size_t i = 1; i <= 2; ++i) {
         EXPECT_EQ(text(158, i), text(156, i));

@@ -37,13 +37,10 @@ class Startup : public RuntimeTest {
 
 std::string versionRefusal(const std::string& v) {
     return std::string("\x07  !Lo Siento!...Este programa no se puede ejecutar en MS-DOS: ") + v +
-           " o anterior\n" +
-           std::string("  ...Requiere de Windows 95...98 u otra versión...\n"_cp) +
-           "  ...versiones MS-DOS: " + v + std::string(" ó inferiores no son adecuadas.\n"_cp) +
-           "\n" + " Si quiere obtener las \"rutinas adecuadas\" solo para MS-DOS: " + v +
-           " entonces, \n" +
-           std::string(
-               " Envie un \"email\" a la siguiente dirección y obtendrá una copia gratis.\n"_cp) +
+           " o anterior\n" + "  ...Requiere de Windows 95...98 u otra versión...\n"_cp.str() +
+           "  ...versiones MS-DOS: " + v + " ó inferiores no son adecuadas.\n"_cp.str() + "\n" +
+           " Si quiere obtener las \"rutinas adecuadas\" solo para MS-DOS: " + v + " entonces, \n" +
+           " Envie un \"email\" a la siguiente dirección y obtendrá una copia gratis.\n"_cp.str() +
            " Contacto: Proyecto Herramientas SIC/XE\n";
 }
 
@@ -201,7 +198,7 @@ TEST_F(Startup, HeapOverflowStopShowsItsMessageOverTheRunningClock) {
     m.setWaitObserver(nullptr);
 
     const std::string heading =
-        std::string("       \" Desbordamiento De La Memoria Del Montón \"        "_cp);
+        "       \" Desbordamiento De La Memoria Del Montón \"        "_cp.str();
     const std::string lines[] = {
         "La Memoria Asignada Al Montón Es Insuficiente Para Varia- "_cp,
         "bles Dinámicas, Se Esta Asignando Memoria A Un Bloque De- "_cp,

@@ -96,7 +96,7 @@ TEST_F(Screen, SaveWithoutHeapHandsOverToTheHeapStop) {
 }
 
 TEST_F(Screen, UpperCaseTouchesOnlyAsciiLetters) {
-    EXPECT_EQ(toolkit::upperCaseText("añil"_cp), std::string("AñIL"_cp));
+    EXPECT_EQ(toolkit::upperCaseText("añil"_cp), "AñIL"_cp.str());
     EXPECT_EQ(toolkit::upperCaseText("lda #1000,x"), "LDA #1000,X");
     EXPECT_EQ(toolkit::upperCaseText(""), "");
     EXPECT_EQ(toolkit::upperKey('k'), 'K');
