@@ -2,7 +2,7 @@
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build asm calc test test-asan install clean
+.PHONY: all build asm calc test test-asan install uninstall package clean golden
 
 all: build
 
@@ -21,6 +21,10 @@ calc: build
 test: build
 	ctest --preset dev -j $(JOBS)
 
+# Rewrites the reference screens and tones of tests/golden after a deliberate change.
+golden: build/dev/build.ninja
+	cmake --build --preset dev -j $(JOBS) --target golden
+
 build/asan/build.ninja:
 	cmake --preset asan
 
@@ -28,8 +32,28 @@ test-asan: build/asan/build.ninja
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# DESTDIR is honoured; every install adds the files it put in place (CMake's
+# install_manifest.txt, with the DESTDIR) to build/installed-files.txt, and uninstall
+# removes exactly those files.
 install: build
-	cmake --install build/dev --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install build/dev --prefix "$(PREFIX)"
+	cmake -DRECORD=build/dev/install_manifest.txt -DDESTDIR="$(DESTDIR)" \
+	    -DLIST=build/installed-files.txt -P cmake/uninstall.cmake
+
+uninstall:
+	cmake -DLIST=build/installed-files.txt -P cmake/uninstall.cmake
+
+# The Debian package, built apart in build/package with Debian's compiler flags (all its
+# hardening) and without the tests; the .deb lands in build/.
+package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+package:
+	umask 022 && cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=None \
+	    -DSX_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	umask 022 && cmake --build build/package -j $(JOBS)
+	umask 022 && cd build/package && cpack -G DEB
+	cp build/package/*.deb build/
 
 clean:
 	rm -rf build

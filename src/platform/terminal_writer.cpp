@@ -53,8 +53,15 @@ MonoLook monoLook(std::uint8_t attribute) {
     const int bg = (attribute >> 4) & 0x07;
     look.blink = (attribute & 0x80) != 0;
     if (fg == 0 && bg == 0) {
-        look.invisible = true;
-        look.blink = false;
+        // A real adapter shows nothing here even with the intensity bit, but that is the
+        // shadow's attribute, and the cells under a shadow keep their characters on a colour
+        // display: shown dim, frames keep no holes.
+        if ((attribute & 0x08) != 0) {
+            look.faint = true;
+        } else {
+            look.invisible = true;
+            look.blink = false;
+        }
         return look;
     }
     look.bold = (attribute & 0x08) != 0;
@@ -100,6 +107,7 @@ ScreenWriter::Pen ScreenWriter::penOf(std::uint8_t attribute) const {
     if (colours_ == ColourMode::Mono) {
         const MonoLook look = monoLook(attribute);
         pen.bold = look.bold;
+        pen.faint = look.faint;
         pen.underline = look.underline;
         pen.reverse = look.reverse;
         pen.blink = look.blink;
@@ -135,7 +143,18 @@ void ScreenWriter::setPen(const Pen& pen, std::string& out) {
             codes.emplace_back(want ? on : off);
         }
     };
-    flag(pen.bold, pen_.bold, "1", "22");
+    // Bold and faint share one reset (22), so an intensity change resets before it sets.
+    if (all ? pen.bold || pen.faint : pen.bold != pen_.bold || pen.faint != pen_.faint) {
+        if (!all && (pen_.bold || pen_.faint)) {
+            codes.emplace_back("22");
+        }
+        if (pen.bold) {
+            codes.emplace_back("1");
+        }
+        if (pen.faint) {
+            codes.emplace_back("2");
+        }
+    }
     flag(pen.underline, pen_.underline, "4", "24");
     flag(pen.blink, pen_.blink, "5", "25");
     flag(pen.reverse, pen_.reverse, "7", "27");

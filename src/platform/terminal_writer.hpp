@@ -47,6 +47,7 @@ inline constexpr std::array<std::uint32_t, 16> VgaPalette = {
 struct MonoLook {
     bool invisible = false; // black on black: the cell shows a blank
     bool bold = false;
+    bool faint = false; // dark grey on black, a window's shadow: dim, its character kept
     bool underline = false;
     bool reverse = false;
     bool blink = false;
@@ -93,6 +94,7 @@ class ScreenWriter {
         int bg = -1;
         bool blink = false;
         bool bold = false;
+        bool faint = false;
         bool underline = false;
         bool reverse = false;
         bool operator==(const Pen&) const = default;

@@ -86,59 +86,6 @@ struct AnimationSpans {
 
 } // namespace
 
-TEST(Program, StartUpQuestionMainScreenAndCaptureWindow) {
-    AsmRun run;
-    run.markKey("question", 0)
-        .markKey("about", 1)
-        .mark("capture")
-        .line("FIX")
-        .keys(KeyScript().key('N'));
-    const auto result = run.run();
-    expectOrderlyEnd(run, result);
-
-    const auto& q = run.shot("question");
-    EXPECT_TRUE(textIs(q, 30, 15, " Activamos Sonidos?  [S/N]"));
-    EXPECT_TRUE(colourIs(q, 30, 15, 26, 14, 1));
-    EXPECT_EQ(attrAt(q, 28, 16), 8) << "the question has its shadow";
-
-    const auto& a = run.shot("about");
-    EXPECT_TRUE(textIs(a, 22, 8, "Quelmar"));
-    EXPECT_TRUE(textIs(a, 24, 1, "Taller de Programación de Sistemas"_cp)) << "drawn before";
-
-    const auto& s = run.shot("capture");
-    // The main screen around the capture window.
-    EXPECT_TRUE(textIs(s, 24, 1, "Taller de Programación de Sistemas"_cp));
-    EXPECT_TRUE(colourIs(s, 1, 1, 79, 0, 7));
-    EXPECT_TRUE(textIs(s, 1, 25, " F1 = Ayuda "));
-    EXPECT_TRUE(colourIs(s, 2, 25, 2, 4, 7));
-    EXPECT_TRUE(colourIs(s, 4, 25, 8, 0, 7));
-    EXPECT_TRUE(textIs(s, 6, 3, "Codigo Operador"));
-    EXPECT_TRUE(textIs(s, 11, 4, "[  ]"));
-    EXPECT_TRUE(colourIs(s, 6, 3, 15, 15, 5));
-    EXPECT_EQ(attrAt(s, 4, 4), 8) << "label boxes have their shadow";
-    for (int k = 0; k < 6; ++k) {
-        EXPECT_TRUE(textIs(s, 25 + 6 * k, 3, std::string(" ") + "nixbpe"[k] + " "));
-        EXPECT_TRUE(textIs(s, 25 + 6 * k, 4, "[ ]"));
-    }
-    EXPECT_TRUE(textIs(s, 61, 3, "Dirección"_cp));
-    EXPECT_TRUE(textIs(s, 62, 4, "[    ]"));
-    EXPECT_TRUE(colourIs(s, 63, 4, 4, 15, 5));
-    // While capturing, the Esc button is red.
-    EXPECT_TRUE(textIs(s, 4, 22, "[Esc] = Salir"));
-    EXPECT_TRUE(colourIs(s, 4, 22, 13, 15, 4));
-    // The capture window over the main screen (the ENTER box and the results lie under it).
-    EXPECT_TRUE(capturing(s));
-    EXPECT_TRUE(textIs(s, 5, 9, "╔"_cp));
-    EXPECT_TRUE(textIs(s, 6, 10, "▓▓▓▓"_cp));
-    EXPECT_TRUE(colourIs(s, 6, 10, 4, 15, 1));
-    EXPECT_EQ(attrAt(s, 40, 20), 8);
-    EXPECT_EQ(attrAt(s, 4, 12), 8);
-    EXPECT_TRUE(textIs(s, 10, 13, "Introduce la Linea a Ensamblar:"));
-    EXPECT_TRUE(colourIs(s, 10, 13, 31, 0, 7));
-    EXPECT_TRUE(textIs(s, 41, 13, std::string(15, ' ')));
-    EXPECT_TRUE(colourIs(s, 41, 13, 15, 15, 1));
-}
-
 TEST(Program, ResultFieldsAndTheQuestionBetweenPasses) {
     AsmRun run;
     run.line("LDA @100")

@@ -27,61 +27,16 @@ void expectNormalEnd(CalcRun& run, const platform::RunResult& r) {
 
 } // namespace
 
-TEST(CalculatorRun, MainScreenAboutBoxAndClock) {
+// The main screen, the About box and the form are pinned cell by cell in tests/golden; what a
+// screen cannot show is when the box comes.
+TEST(CalculatorRun, TheAboutBoxComesHalfASecondAfterTheMainScreen) {
     CalcRun run;
     run.mark("about").keys(afterAbout()).mark("form").keys(KeyScript().esc());
     const auto r = run.run();
     expectNormalEnd(run, r);
-
-    // The About box comes over the main screen after half a second.
-    const auto& about = run.shot("about");
-    EXPECT_GE(about.micros, 500'000);
-    EXPECT_TRUE(textIs(about.screen, 26, 8, "Brevanto"));
-    EXPECT_TRUE(textIs(about.screen, 30, 10, "Versión I"_cp));
-
-    const auto& s = run.at("form");
-    EXPECT_TRUE(textIs(s, 1, 1, "╔"_cp));
-    EXPECT_TRUE(textIs(s, 33, 1, "Datos de Entrada"));
-    EXPECT_TRUE(textIs(s, 33, 16, "Datos de Salida"));
-    EXPECT_TRUE(colourIs(s, 2, 8, 77, 0, 7));
-    EXPECT_TRUE(textIs(s, 2, 25, "F1 = Ayuda"));
-    EXPECT_TRUE(colourIs(s, 2, 25, 2, 4, 7));
-    EXPECT_TRUE(colourIs(s, 4, 25, 8, 0, 7));
-    EXPECT_TRUE(textIs(s, 14, 25, "Tab  = Corregir hacia atras"));
-    EXPECT_TRUE(colourIs(s, 14, 25, 3, 4, 7));
-    EXPECT_TRUE(colourIs(s, 18, 25, 23, 0, 7));
-    // The clock ticks at (71,25) in 0 on 7: 10:00.00 plus the time run so far.
-    EXPECT_TRUE(textIs(s, 71, 25, "10:00."));
-    EXPECT_TRUE(colourIs(s, 71, 25, 8, 0, 7));
-
-    // The fields with their brackets; the content cells are blank, in 15 on 5.
-    EXPECT_TRUE(textIs(s, 6, 3, "Codigo Operador"));
-    EXPECT_TRUE(textIs(s, 11, 4, "[  ]"));
-    EXPECT_TRUE(textIs(s, 25, 3, " n "));
-    EXPECT_TRUE(textIs(s, 25, 4, "[ ]"));
-    EXPECT_TRUE(textIs(s, 55, 3, " e "));
-    EXPECT_TRUE(textIs(s, 55, 4, "[ ]"));
-    EXPECT_TRUE(textIs(s, 61, 3, "Dirección"_cp));
-    EXPECT_TRUE(textIs(s, 62, 4, "[    ]"));
-    for (int column : {12, 26, 32, 38, 44, 50, 56, 63}) {
-        EXPECT_TRUE(colourIs(s, column, 4, 1, 15, 5)) << column;
-    }
-    EXPECT_EQ(flagCells(s), "      ");
-    // Result area, the Esc button and the ENTER box.
-    for (int column : {4, 14, 24}) {
-        EXPECT_TRUE(textIs(s, column, 18, "[    ]")) << column;
-    }
-    EXPECT_TRUE(textIs(s, 44, 18, "Codigo Objeto"));
-    EXPECT_TRUE(textIs(s, 45, 19, "[         ]"));
-    EXPECT_TRUE(colourIs(s, 46, 19, 9, 15, 5));
-    EXPECT_TRUE(textIs(s, 4, 22, "[Esc] = Salir"));
-    EXPECT_TRUE(colourIs(s, 4, 22, 13, 0, 7));
-    EXPECT_TRUE(textIs(s, 62, 11, " E N T E R "));
-    EXPECT_TRUE(colourIs(s, 62, 11, 11, 15, 1));
-    // The opcode is being edited: the cursor stands in its first cell.
-    EXPECT_TRUE(run.shot("form").cursorVisible);
-    EXPECT_EQ(run.shot("form").cursorColumn, 12);
-    EXPECT_EQ(run.shot("form").cursorRow, 4);
+    EXPECT_GE(run.shot("about").micros, 500'000);
+    EXPECT_LT(run.shot("about").micros, 600'000);
+    EXPECT_TRUE(textIs(run.at("about"), 26, 8, "Brevanto"));
 }
 
 TEST(CalculatorRun, TypicalCalculationThenAnotherOnTheCleanFormThenEnd) {

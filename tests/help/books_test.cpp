@@ -17,20 +17,10 @@ using testsupport::textIs;
 
 namespace {
 
-// A constructor rather than an aggregate: clang 14 crashes on _cp literals that initialise
-// aggregates inside a vector's initialiser list.
-struct Line {
-    Line(int p, int r, std::string_view t) : page(p), row(r), text(t) {}
-    int page;
-    int row;
-    std::string text;
-};
-
 struct BookCase {
     const char* name;
     void (*open)();
     int pages;
-    std::vector<Line> lines; // a few exact lines of each page
 };
 
 std::string blanks(int n) {
@@ -45,34 +35,6 @@ const BookCase& instructionSet() {
         "instructionSetHelp",
         help::instructionSetHelp,
         10,
-        {
-            {1, 7, "\"Modos de Direccionamiento en SIC/XE\""},
-            {1, 9, "Conjunto de Instrucciones:"},
-            {2, 7, "Las letras de la columna Notas tienen los siguientes significados:"},
-            {2, 15, "C = Activación del código de condición \"CC\" para indicar el resultado"_cp},
-            {2, 17, "    de una operación (<,=,>)."_cp},
-            {3, 7, "Nemonico       Formato    CodOp     Efecto                          Notas"},
-            {3, 9, "ADD m           3/4       18      A<-(A)+(m..m+2)"},
-            {3, 23, "COMPR r1,r2      2        A0      (r1):(r2)                         X   C"},
-            {4, 5, "Nemonico       Formato   CodOp    Efecto                          Notas"},
-            {4, 17, "HIO              1        F4     Stop channel(I/O)=(A)           P X"},
-            {4, 21, "JEQ m           3/4       30     CP<-m si CC está en = "_cp},
-            {5, 5, "Nemonico       Formato    CodOp    Efecto                          Notas"},
-            {5, 7, "JLT m            3/4       38      CP<-m si Cc está en <"_cp},
-            {5, 15, "LDCH m           3/4       50      A[byte más a derecha]<-(m)"_cp},
-            {6, 9, "LPS m            3/4      D0    Carga el estado del proce-       P X"},
-            {6, 10, "                                -sador usando inf. que"},
-            {6, 21, "OR m             3/4      44      A<-(A) | (m..m+2)"},
-            {7, 8, "                                   <-datos del disp. especi-"},
-            {7, 22, "                                  -tes iguales al bit de más a la "_cp},
-            {7, 23, "                                  izq. de (r1).{r2=n-1 en la inst. ens.}"},
-            {8, 8, "                                 # (A); La dirección del prog. "_cp},
-            {8, 23, "                                  de interrupciones<-(m..m+2)"},
-            {9, 11, "STSW m           3/4      E8     m..m+2<-(SW)                      P"},
-            {9, 21, "SUBR r1,r2        2       94      r2<-(r2)-(r1)                    X"},
-            {10, 7, "SVC n             2       B0     Generá una interrupción por       X"_cp},
-            {10, 20, "                                 (m)<-(A)[byte más a la derecha]"_cp},
-        },
     };
     return book;
 }
@@ -82,14 +44,6 @@ const BookCase& opcodeTable() {
         "opcodeTableHelp",
         help::opcodeTableHelp,
         1,
-        {
-            {1, 7, "Tabla de Codigos de Operación Validos:"_cp},
-            {1, 9, "[18] [58] [90] [40] [B4] [28] [88] [A0] [24] [64] [9C] [C4] [C0]"},
-            {1, 11, "[F4] [3C] [30] [34] [38] [48] [00] [68] [50] [70] [08] [6C] [74]"},
-            {1, 13, "[04] [D0] [20] [60] [98] [C8] [44] [D8] [AC] [4C] [A4] [A8] [F0]"},
-            {1, 15, "[EC] [0C] [78] [54] [80] [D4] [14] [7C] [E8] [84] [10] [1C] [5C]"},
-            {1, 17, "[94] [B0] [E0] [F8] [2C] [B8] [DC]" + blanks(20)},
-        },
     };
     return book;
 }
@@ -99,28 +53,6 @@ const BookCase& addressingModes() {
         "addressingModeHelp",
         help::addressingModeHelp,
         7,
-        {
-            {1, 7, "Modos de Direccionamiento en SIC:"},
-            {1, 21, "Modo          Indicación       Cálculo de la dirección objetivo"_cp},
-            {1, 22, "Directo        x=0             TA=dirección."_cp},
-            {1, 23, "Por indice     x=1             TA=dirección + (X)."_cp},
-            {2, 7, "Formato de las instrucciones y nuevos modos de direccionamiento en SIC/XE:"},
-            {2, 21, "El nuevo conjunto de formatos de instrucciones es como sigue:"},
-            {2, 23, "La activación de los bits de banderas en los formatos 3 y 4..."_cp},
-            {3, 7, "..."},
-            {3, 19, "Modo                    Indicación      Calculo de la dirección objetivo"_cp},
-            {3, 20, "Relativo a una base     b=1, p=0        TA=(B) + desp(0<=desp<=4095)"},
-            {3, 21, "Relativo al PC          b=0, p=1        TA=(PC) + desp(-2048<=desp<=2047)"},
-            {4, 7, "En el direccionamiento relativo a una base"},
-            {5, 7, "..."},
-            {5, 23, "memoria."}, // the page's prose fills rows 7 to 23
-            {6, 7, "A esto se le llama direccionamiento inmediato."},
-            {7, 7, "..."},
-            // Page 7 holds two lines only: rows 10 to 23 are blank.
-            {7, 8, blanks(76)},
-            {7, 10, blanks(76)},
-            {7, 23, blanks(76)},
-        },
     };
     return book;
 }
@@ -131,7 +63,8 @@ const std::vector<const BookCase*>& allBooks() {
     return books;
 }
 
-// A page of a book as the pager draws it: frame, number, its lines and its labels.
+// A page of a book as the pager draws it: frame, number and labels (every page's text is
+// pinned by the reference screens in tests/golden).
 void expectPage(const ScreenMemory& s, const BookCase& book, int page) {
     SCOPED_TRACE(std::string(book.name) + " page " + std::to_string(page));
     const auto [fg, bg] = help::HelpColours;
@@ -144,12 +77,6 @@ void expectPage(const ScreenMemory& s, const BookCase& book, int page) {
     EXPECT_TRUE(textIs(s, 67, 3, page > 1 ? "[PageUp]" : doubleLine(8)));
     EXPECT_TRUE(textIs(s, 66, 24, "═[PageDown]═══╝"_cp));
     EXPECT_TRUE(textIs(s, 2, 24, "╚═[Esc]═"_cp));
-    for (const Line& line : book.lines) {
-        if (line.page == page) {
-            EXPECT_TRUE(textIs(s, 4, line.row, line.text)) << "row " << line.row;
-            EXPECT_TRUE(colourIs(s, 3, line.row, 77, fg, bg)) << "row " << line.row;
-        }
-    }
 }
 
 void expectBibliography(const ScreenMemory& s) {

@@ -44,53 +44,6 @@ class AboutBox : public HelpTest {
 
 } // namespace
 
-TEST_F(AboutBox, ShowsEachProgramsTitleVersionCreditsAndButton) {
-    struct Case {
-        model::Program program;
-        std::string titleRow; // columns 22 to 33 of row 8
-        int titleColumn, titleLength;
-    } cases[] = {{model::Program::Assembler, "Quelmar     ", 22, 7},
-                 {model::Program::Calculator, "    Brevanto", 26, 8}};
-    for (const Case& c : cases) {
-        show(c.program, KeyScript().text("k"), c.titleRow);
-        ASSERT_FALSE(seen.empty());
-        const ScreenMemory& s = seen.front();
-        EXPECT_TRUE(textIs(s, 18, 5, "╔"_cp));
-        EXPECT_TRUE(textIs(s, 31, 5, "═ Acerca ═"_cp));
-        EXPECT_TRUE(textIs(s, 53, 22, "╝"_cp));
-        EXPECT_TRUE(colourIs(s, 18, 5, 36, 15, 7));
-        EXPECT_EQ(attrAt(s, 17, 6), 8); // shadow
-        EXPECT_TRUE(textIs(s, 22, 8, c.titleRow));
-        EXPECT_TRUE(textIs(s, 30, 10, "Versión I"_cp));
-        // The texts in 0 on 7 on the window's 15 on 7.
-        EXPECT_TRUE(colourIs(s, c.titleColumn, 8, c.titleLength, 0, 7));
-        EXPECT_TRUE(colourIs(s, 30, 10, 9, 0, 7));
-        EXPECT_TRUE(colourIs(s, 19, 10, 11, 15, 7));
-        EXPECT_NE(textAt(s, 27, 12, 1), " ");
-        EXPECT_NE(textAt(s, 20, 14, 1), " ");
-        EXPECT_TRUE(colourIs(s, 27, 12, 1, 0, 7));
-        EXPECT_TRUE(colourIs(s, 20, 14, 1, 0, 7));
-        // The whole bottom line, a blank in column 1 and credits from column 2.
-        EXPECT_TRUE(colourIs(s, 1, 25, 80, 0, 7));
-        EXPECT_TRUE(textIs(s, 1, 25, " "));
-        EXPECT_NE(textAt(s, 2, 25, 1), " ");
-        // The OK button with its face at column 30, row 19.
-        EXPECT_TRUE(textIs(s, 29, 18, "╔═══════════╗"_cp));
-        EXPECT_TRUE(textIs(s, 29, 19, "║    OK     ║"_cp));
-        EXPECT_TRUE(textIs(s, 29, 20, "╚═══════════╝"_cp));
-        EXPECT_TRUE(colourIs(s, 30, 19, 4, 15, 2));
-        EXPECT_EQ(attrAt(s, 35, 19), 14 + 16 * 2);
-        EXPECT_TRUE(beeped());
-    }
-    // The credits name the project.
-    show(model::Program::Assembler, KeyScript().text("k"), "credits");
-    std::string credits;
-    for (int row : {12, 14, 25}) {
-        credits += textAt(seen.front(), 1, row, 80);
-    }
-    EXPECT_NE(credits.find("Proyecto Herramientas SIC/XE"), std::string::npos);
-}
-
 TEST_F(AboutBox, KeysAndClicksOnTheButtonConfirm) {
     struct Case {
         const char* what;

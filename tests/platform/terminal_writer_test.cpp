@@ -381,7 +381,15 @@ TEST(Writer, LinuxConsoleCursorUsesItsOwnSequence) {
 TEST(Writer, MonochromeLooksFollowTheMonochromeAdapter) {
     using platform::term::monoLook;
     EXPECT_TRUE(monoLook(0x00).invisible);
-    EXPECT_TRUE(monoLook(0x88).invisible);
+    EXPECT_TRUE(monoLook(0x80).invisible);
+    EXPECT_FALSE(monoLook(0x80).blink);
+    // Dark grey on black, the shadow's attribute: dim, not hidden and not bright.
+    for (const int shadow : {0x08, 0x88}) {
+        const auto look = monoLook(static_cast<std::uint8_t>(shadow));
+        EXPECT_TRUE(look.faint) << shadow;
+        EXPECT_FALSE(look.invisible || look.bold || look.reverse || look.underline) << shadow;
+    }
+    EXPECT_TRUE(monoLook(0x88).blink);
     EXPECT_TRUE(monoLook(0x70).reverse);
     EXPECT_TRUE(monoLook(0xF0).reverse);
     EXPECT_TRUE(monoLook(0xF0).blink);
@@ -389,9 +397,44 @@ TEST(Writer, MonochromeLooksFollowTheMonochromeAdapter) {
     EXPECT_TRUE(monoLook(0x01).underline);
     EXPECT_TRUE(monoLook(0x09).bold);
     const auto normal = monoLook(0x07);
-    EXPECT_FALSE(normal.invisible || normal.bold || normal.underline || normal.reverse ||
-                 normal.blink);
+    EXPECT_FALSE(normal.invisible || normal.bold || normal.faint || normal.underline ||
+                 normal.reverse || normal.blink);
     const auto bright = monoLook(0x1F);
     EXPECT_TRUE(bright.bold);
     EXPECT_FALSE(bright.reverse || bright.underline);
+}
+
+TEST(Writer, MonochromeShadowsKeepTheCharactersUnderThem) {
+    // A frame line with a shadow strip over part of it, as the toolkit draws shadows (the
+    // attribute 8 on cells whose characters stay), a bright cell between two shadowed ones,
+    // and one cell in black on black.
+    ScreenMemory screen{};
+    for (int c = 1; c <= 40; ++c) {
+        screen[at(c, 3)] = 0xCD; // '═'
+        screen[at(c, 3) + 1] = 0x07;
+    }
+    for (int c = 10; c <= 20; ++c) {
+        screen[at(c, 3) + 1] = 0x08;
+    }
+    screen[at(15, 3) + 1] = 0x0F;
+    screen[at(30, 3)] = 'Z';
+    screen[at(30, 3) + 1] = 0x00;
+    ScreenWriter writer(ColourMode::Mono, CursorStyle::Decscusr);
+    VtScreen vt(80, 25);
+    std::string out;
+    writer.frame(screen, CursorRequest{false, false, 1, 1}, out);
+    vt.feed(out);
+    std::string line;
+    for (int c = 1; c <= 40; ++c) {
+        line += c == 30 ? " " : "═";
+    }
+    EXPECT_EQ(vt.text(1, 3, 40), line);
+    // Dim (SGR 2) from the plain cells; from bright to dim the bold is reset first, since
+    // both end with 22.
+    EXPECT_NE(out.find("\x1b[2m"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[22;1m"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[22;2m"), std::string::npos);
+    EXPECT_TRUE(vt.cell(15, 3).bold);
+    EXPECT_FALSE(vt.cell(16, 3).bold);
+    EXPECT_FALSE(vt.cell(21, 3).bold);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using testsupport::PtyOptions;
 using testsupport::PtyTerminal;
@@ -91,4 +92,53 @@ TEST(TerminalRun, OneSessionFromTheSoundQuestionToTheClosingLine) {
     ASSERT_NE(closing.second, 0) << t.screen().dump();
     EXPECT_EQ(t.screen().rowText(closing.second + 1).rfind("Tiempo Transcurrido: 00:00:", 0), 0U)
         << t.screen().dump();
+}
+
+namespace {
+
+// Rows 1 to 24 of sxasm's capture screen (row 25 holds the ticking clock), in a terminal
+// of the given environment.
+std::vector<std::string> captureScreenRows(const std::vector<std::string>& env) {
+    PtyOptions options;
+    options.fakeTime = "2026-03-10 10:00:00";
+    options.env = env;
+    PtyTerminal t({SX_ASM_BINARY}, options);
+    std::vector<std::string> rows;
+    if (!t.waitForText(30, 15, " Activamos Sonidos?  [S/N]")) {
+        ADD_FAILURE() << "no sound question\n" << t.screen().dump();
+        return rows;
+    }
+    t.type("n");
+    if (!t.waitForText(22, 8, "Quelmar")) {
+        ADD_FAILURE() << "no About box\n" << t.screen().dump();
+        return rows;
+    }
+    t.type(keys::Enter);
+    if (!t.waitUntil([&] { return capturing(t); })) {
+        ADD_FAILURE() << "no capture window\n" << t.screen().dump();
+        return rows;
+    }
+    for (int row = 1; row <= 24; ++row) {
+        rows.push_back(t.screen().text(1, row, 80));
+    }
+    t.type(keys::Esc);
+    EXPECT_TRUE(t.waitExit(10000).exited);
+    return rows;
+}
+
+} // namespace
+
+TEST(TerminalRun, WithoutColoursEveryCharacterStaysThatColoursShow) {
+    const auto colour = captureScreenRows({});
+    // The capture window's shadow lies over the main window's frames (column 4, row 20).
+    ASSERT_EQ(colour.size(), 24U);
+    ASSERT_EQ(colour[14].rfind("╚═══║", 0), 0U) << colour[14];
+    for (const auto& env :
+         {std::vector<std::string>{"NO_COLOR=1"}, std::vector<std::string>{"TERM=vt100"}}) {
+        const auto mono = captureScreenRows(env);
+        ASSERT_EQ(mono.size(), 24U) << env[0];
+        for (std::size_t row = 0; row < 24; ++row) {
+            EXPECT_EQ(mono[row], colour[row]) << env[0] << ", row " << row + 1;
+        }
+    }
 }

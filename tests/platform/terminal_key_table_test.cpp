@@ -1,0 +1,243 @@
+// Every key the terminal decoder knows, in every form a terminal sends it, against the code
+// pair a DOS program reads for it. The expected codes come from the PC BIOS keyboard
+// convention, written out here on their own, not from the decoder's tables.
+#include "platform/terminal_keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using platform::term::InputEvent;
+using platform::term::KeyDecoder;
+
+namespace {
+
+// BIOS scan codes: the key alone, with Shift, with Ctrl, with Alt.
+struct Bios {
+    const char* name;
+    int plain, shift, ctrl, alt;
+};
+
+constexpr Bios F1{"F1", 59, 84, 94, 104}, F2{"F2", 60, 85, 95, 105}, F3{"F3", 61, 86, 96, 106},
+    F4{"F4", 62, 87, 97, 107}, F5{"F5", 63, 88, 98, 108}, F6{"F6", 64, 89, 99, 109},
+    F7{"F7", 65, 90, 100, 110}, F8{"F8", 66, 91, 101, 111}, F9{"F9", 67, 92, 102, 112},
+    F10{"F10", 68, 93, 103, 113}, F11{"F11", 133, 135, 137, 139}, F12{"F12", 134, 136, 138, 140};
+// The grey keys: Shift gives the plain code.
+constexpr Bios Home{"Home", 71, 71, 119, 151}, End{"End", 79, 79, 117, 159},
+    PageUp{"PageUp", 73, 73, 132, 153}, PageDown{"PageDown", 81, 81, 118, 161},
+    Insert{"Insert", 82, 82, 146, 162}, Delete{"Delete", 83, 83, 147, 163},
+    Up{"Up", 72, 72, 141, 152}, Down{"Down", 80, 80, 145, 160}, Left{"Left", 75, 75, 115, 155},
+    Right{"Right", 77, 77, 116, 157};
+
+enum class Mod { None, Shift, Ctrl, Alt };
+
+int expectedScan(const Bios& k, Mod m) {
+    switch (m) {
+    case Mod::Shift:
+        return k.shift;
+    case Mod::Ctrl:
+        return k.ctrl;
+    case Mod::Alt:
+        return k.alt;
+    case Mod::None:
+        break;
+    }
+    return k.plain;
+}
+
+const char* modName(Mod m) {
+    switch (m) {
+    case Mod::Shift:
+        return "Shift+";
+    case Mod::Ctrl:
+        return "Ctrl+";
+    case Mod::Alt:
+        return "Alt+";
+    case Mod::None:
+        break;
+    }
+    return "";
+}
+
+struct Form {
+    std::string bytes;
+    std::string key; // e.g. "Alt+PageUp"
+    std::vector<int> codes;
+};
+
+std::string show(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0x1B) {
+            out += "ESC ";
+        } else if (b < 0x20 || b >= 0x7F) {
+            out += "\\x" + std::to_string(b) + " ";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::vector<int> decode(const std::vector<std::string>& parts) {
+    KeyDecoder d;
+    std::vector<InputEvent> out;
+    std::int64_t now = 0;
+    for (const auto& part : parts) {
+        d.feed(part, now, out);
+        now += 10'000; // within the Esc timeout
+        d.expire(now, out);
+    }
+    d.expire(now + 10'000'000, out);
+    std::vector<int> codes;
+    for (auto c : platform::term::keyCodes(out)) {
+        codes.push_back(c);
+    }
+    return codes;
+}
+
+// The xterm modifier parameters: 2 Shift, 3 Alt, 5 Ctrl, 6 Ctrl+Shift (Ctrl wins, as on a
+// PC keyboard), 9 Meta (taken as Alt).
+struct Param {
+    int value;
+    Mod mod;
+};
+constexpr Param Params[] = {
+    {2, Mod::Shift}, {3, Mod::Alt}, {5, Mod::Ctrl}, {6, Mod::Ctrl}, {9, Mod::Alt}};
+
+void add(std::vector<Form>& out, const std::string& bytes, const Bios& k, Mod m) {
+    out.push_back({bytes, std::string(modName(m)) + k.name, {0, expectedScan(k, m)}});
+}
+
+std::vector<Form> allForms() {
+    std::vector<Form> out;
+    const std::string esc = "\x1b";
+
+    // "CSI n ~" keys: plain, with an xterm parameter, and rxvt's ^ (Ctrl), $ (Shift) and
+    // @ (Ctrl+Shift) finals; ESC ESC in front is rxvt's Alt.
+    const struct {
+        int n;
+        Bios key;
+    } tilde[] = {{1, Home},     {7, Home},   {4, End},    {8, End},  {5, PageUp},
+                 {6, PageDown}, {2, Insert}, {3, Delete}, {11, F1},  {12, F2},
+                 {13, F3},      {14, F4},    {15, F5},    {17, F6},  {18, F7},
+                 {19, F8},      {20, F9},    {21, F10},   {23, F11}, {24, F12}};
+    for (const auto& t : tilde) {
+        const std::string n = std::to_string(t.n);
+        add(out, esc + "[" + n + "~", t.key, Mod::None);
+        for (const auto& p : Params) {
+            add(out, esc + "[" + n + ";" + std::to_string(p.value) + "~", t.key, p.mod);
+        }
+        add(out, esc + "[" + n + "^", t.key, Mod::Ctrl);
+        add(out, esc + "[" + n + "$", t.key, Mod::Shift);
+        add(out, esc + "[" + n + "@", t.key, Mod::Ctrl);
+        add(out, esc + esc + "[" + n + "~", t.key, Mod::Alt);
+    }
+    // F13 to F20 of the Linux console and rxvt: Shift+F3 to Shift+F10.
+    const struct {
+        int n;
+        Bios key;
+    } shifted[] = {{25, F3}, {26, F4}, {28, F5}, {29, F6}, {31, F7}, {32, F8}, {33, F9}, {34, F10}};
+    for (const auto& s : shifted) {
+        add(out, esc + "[" + std::to_string(s.n) + "~", s.key, Mod::Shift);
+    }
+
+    // Letter-final keys: CSI x, CSI 1;m x, the old CSI m x, SS3 x and SS3 m x.
+    const struct {
+        char final;
+        Bios key;
+    } letters[] = {{'A', Up},  {'B', Down}, {'C', Right}, {'D', Left}, {'H', Home},
+                   {'F', End}, {'P', F1},   {'Q', F2},    {'R', F3},   {'S', F4}};
+    for (const auto& l : letters) {
+        const std::string f(1, l.final);
+        add(out, esc + "[" + f, l.key, Mod::None);
+        add(out, esc + "O" + f, l.key, Mod::None);
+        add(out, esc + esc + "[" + f, l.key, Mod::Alt);
+        add(out, esc + esc + "O" + f, l.key, Mod::Alt);
+        for (const auto& p : Params) {
+            const std::string v = std::to_string(p.value);
+            add(out, esc + "[1;" + v + f, l.key, p.mod);
+            add(out, esc + "[" + v + f, l.key, p.mod);
+            add(out, esc + "O" + v + f, l.key, p.mod);
+        }
+        add(out, esc + "[1;1" + f, l.key, Mod::None);
+    }
+    // rxvt: Shift+arrows as CSI a-d, Ctrl+arrows as SS3 a-d.
+    const Bios rxvtArrows[] = {Up, Down, Right, Left};
+    for (int k = 0; k < 4; ++k) {
+        const std::string f(1, static_cast<char>('a' + k));
+        add(out, esc + "[" + f, rxvtArrows[k], Mod::Shift);
+        add(out, esc + "O" + f, rxvtArrows[k], Mod::Ctrl);
+    }
+    // The Linux console's F1 to F5.
+    const Bios consoleKeys[] = {F1, F2, F3, F4, F5};
+    for (int k = 0; k < 5; ++k) {
+        add(out, esc + "[[" + std::string(1, static_cast<char>('A' + k)), consoleKeys[k],
+            Mod::None);
+    }
+
+    // Keys with a character.
+    out.push_back({esc + "[Z", "Shift+Tab", {0, 15}});
+    out.push_back({"\t", "Tab", {9}});
+    out.push_back({"\x7f", "Backspace", {8}});
+    out.push_back({"\x08", "Backspace (Ctrl+H)", {8}});
+    out.push_back({"\r", "Enter", {13}});
+    out.push_back({"\n", "Enter (line feed)", {13}});
+    out.push_back({esc + "OM", "Enter (keypad)", {13}});
+    out.push_back({esc, "Esc", {27}});
+    // Alt+letter, Alt+digit, Alt+- and Alt+= (Meta sends ESC first).
+    out.push_back({esc + "x", "Alt+X", {0, 45}});
+    out.push_back({esc + "X", "Alt+X (Shift held)", {0, 45}});
+    out.push_back({esc + "a", "Alt+A", {0, 30}});
+    out.push_back({esc + "m", "Alt+M", {0, 50}});
+    out.push_back({esc + "1", "Alt+1", {0, 120}});
+    out.push_back({esc + "9", "Alt+9", {0, 128}});
+    out.push_back({esc + "0", "Alt+0", {0, 129}});
+    out.push_back({esc + "-", "Alt+-", {0, 130}});
+    out.push_back({esc + "=", "Alt+=", {0, 131}});
+    out.push_back({esc + ".", "Alt+. (none on a PC)", {}});
+    return out;
+}
+
+std::string codesText(const std::vector<int>& codes) {
+    std::string out;
+    for (int c : codes) {
+        out += (out.empty() ? "" : ",") + std::to_string(c);
+    }
+    return out.empty() ? "(nothing)" : out;
+}
+
+} // namespace
+
+TEST(TerminalKeyTable, EveryFormGivesTheKeysBiosCodes) {
+    for (const Form& f : allForms()) {
+        EXPECT_EQ(codesText(decode({f.bytes})), codesText(f.codes))
+            << f.key << " sent as " << show(f.bytes);
+    }
+}
+
+TEST(TerminalKeyTable, AFormSplitAnywhereGivesTheSameCodes) {
+    // The second part arrives 10 ms later, within the Esc timeout.
+    for (const Form& f : allForms()) {
+        for (std::size_t cut = 1; cut < f.bytes.size(); ++cut) {
+            EXPECT_EQ(codesText(decode({f.bytes.substr(0, cut), f.bytes.substr(cut)})),
+                      codesText(f.codes))
+                << f.key << " sent as " << show(f.bytes) << " cut after byte " << cut;
+        }
+    }
+}
+
+TEST(TerminalKeyTable, FormsInARowKeepTheirOrder) {
+    std::string bytes;
+    std::vector<int> codes;
+    for (const Form& f : allForms()) {
+        if (f.bytes == "\x1b" || f.codes.empty()) {
+            continue; // a lone Esc waits for its timeout; Alt+. gives nothing
+        }
+        bytes += f.bytes;
+        codes.insert(codes.end(), f.codes.begin(), f.codes.end());
+    }
+    EXPECT_EQ(codesText(decode({bytes})), codesText(codes));
+}
