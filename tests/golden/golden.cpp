@@ -270,7 +270,8 @@ std::string renderScreen(const Snapshot& shot, const std::string& description) {
     const ParsedScreen want = parseScreen(expected);
     const ParsedScreen got = parseScreen(actual);
     std::ostringstream msg;
-    msg << "screen " << name << " differs from " << referencePath(name) << "\n";
+    msg << "screen " << name << " differs from " << referencePath(name)
+        << " (cells as (column,row), attributes in hex)\n";
     if (!want.ok) {
         msg << "  the reference cannot be read as a screen file\n";
         return ::testing::AssertionFailure() << msg.str();
