@@ -8,7 +8,7 @@ namespace help {
 
 using toolkit::ColourPair;
 // Colours of every help page: 0 on 7 on a monochrome display, 0 on 3 otherwise.
-inline ColourPair HelpColours{0, 3};
+extern ColourPair HelpColours;
 // The help screens' start-up: break off, HelpColours for the display kind.
 void helpStartup();
 // Puts this layer's state back to what a fresh run starts with.

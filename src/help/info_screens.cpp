@@ -14,6 +14,8 @@
 
 namespace help {
 
+ColourPair HelpColours{0, 3};
+
 using platform::operator""_cp;
 
 namespace {

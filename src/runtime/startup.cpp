@@ -141,7 +141,7 @@ void fatalStop(std::string_view message) {
 
 void heapOverflowStop() {
     auto& m = platform::machine();
-    toolkit::SavedTextMode = m.textMode();
+    toolkit::rememberTextMode();
     m.setTextAttribute(m.startupTextAttribute());
     toolkit::clearScreen();
     toolkit::setCursorShape('P');
