@@ -23,8 +23,11 @@ using platform::operator""_cp;
 
 namespace {
 
-constexpr auto ClosingLine =
-    "Quelmar, Ensamblador de Lineas SIC/XE - Proyecto Herramientas SIC/XE"_cp;
+// The credits line the run ends with.
+std::string closingLine() {
+    return std::string("Quelmar, Ensamblador de Lineas SIC/XE - ") +
+           std::string(runtime::ProjectName);
+}
 
 // The main loop's state, kept for the whole run and reset when a run starts.
 struct LoopState {
@@ -81,7 +84,7 @@ void startUp() {
 
 [[noreturn]] void endRun() {
     toolkit::restoreScreen(state.loopScreen);
-    runtime::fatalStop(ClosingLine);
+    runtime::fatalStop(closingLine());
 }
 
 // The Esc button ends its flash in the colours it has in the capture window.
@@ -109,7 +112,9 @@ bool checkAndAssemble() {
     }
 
     writeResult(session::AddressColumn, session::FieldRow,
-                (operand == "," || operand == ",,") ? Shade : std::string_view(operand));
+                (operand == NoRegisterForm || operand == CommaForOneRegister)
+                    ? Shade
+                    : std::string_view(operand));
 
     if (model::endsAMnemonicTable(mnemonic)) {
         showWindow(Window::UnknownMnemonic);

@@ -27,6 +27,13 @@ bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
+// Replaces the operand by a marker. (Appending to the emptied text, rather than assigning,
+// keeps GCC 12 from a false -Wrestrict warning on the inlined copy.)
+void setMarker(std::string& operand, std::string_view marker) {
+    operand.clear();
+    operand.append(marker);
+}
+
 // The digit of a register named by one letter, or '\0'.
 char letterRegisterDigit(char c) {
     return model::registerDigit(std::string_view(&c, 1));
@@ -88,14 +95,14 @@ void svcRule(std::string& operand) {
         return;
     }
     showWindow(Window::CountRange);
-    operand = ',';
+    setMarker(operand, NoRegisterForm);
 }
 
 // CLEAR, TIXR: one register, named by the last character.
 void oneRegisterRule(std::string& operand) {
     const char digit = operand.empty() ? '\0' : letterRegisterDigit(operand.back());
     if (digit == '\0') {
-        operand = ',';
+        setMarker(operand, NoRegisterForm);
         return;
     }
     if (operand.size() == 1) {
@@ -113,7 +120,7 @@ void registerPairRule(model::Format2Operand kind, std::string& operand) {
     const char d1 =
         (r1.size() == 2 && r1[1] == ',') ? letterRegisterDigit(r1[0]) : model::registerDigit(r1);
     if (d1 == '\0') {
-        operand = ',';
+        setMarker(operand, NoRegisterForm);
         return;
     }
     if (kind == model::Format2Operand::RegisterCount) {
@@ -121,7 +128,7 @@ void registerPairRule(model::Format2Operand kind, std::string& operand) {
         for (char c : r2) {
             if (!isHexDigit(c)) {
                 showWindow(Window::CountRange);
-                operand = ',';
+                setMarker(operand, NoRegisterForm);
                 return;
             }
         }
@@ -130,7 +137,7 @@ void registerPairRule(model::Format2Operand kind, std::string& operand) {
     }
     const char d2 = model::registerDigit(r2);
     if (d2 == '\0') {
-        operand = ',';
+        setMarker(operand, NoRegisterForm);
         return;
     }
     operand = {d1, d2};
@@ -183,14 +190,14 @@ void analyseOperand(std::string& mnemonic, std::string& operand, model::Flags& f
             svcRule(operand);
         } else if (instruction->operand == Format2Operand::OneRegister) {
             if (comma) {
-                operand.assign(2, ',');
+                setMarker(operand, CommaForOneRegister);
             } else {
                 oneRegisterRule(operand);
             }
         } else if (comma) {
             registerPairRule(instruction->operand, operand);
         } else {
-            operand = ',';
+            setMarker(operand, NoRegisterForm);
         }
         return;
     }

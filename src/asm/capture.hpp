@@ -10,13 +10,17 @@
 
 namespace sxasm {
 
-// The marker of an operand that the analysis refused.
+// The markers an operand that the analysis refused becomes: Shade for formats 1, 3 and 4;
+// for format 2 NoRegisterForm when its registers or its count do not fit, and
+// CommaForOneRegister when CLEAR or TIXR is given a comma.
 inline constexpr std::string_view Shade = platform::Cp<"▓▓▓▓">;
+inline constexpr std::string_view NoRegisterForm = ",";
+inline constexpr std::string_view CommaForOneRegister = ",,";
 
 // What a capture hands to the main loop.
 struct CapturedLine {
     std::string mnemonic;
-    // The normalised operand, or one of the markers "," ",," and Shade, or empty.
+    // The normalised operand, or one of the markers above, or empty.
     std::string operand;
     // The address analysis of this line wrote the flags (they are this line's own).
     bool flagsProduced = false;

@@ -71,19 +71,19 @@ bool assembleFormat2(const model::Instruction& instruction, std::string_view ope
         showWindow(Window::Format2NoAddress);
         return false;
     }
-    if (operand == "," && kind == Format2Operand::Count) {
+    if (operand == NoRegisterForm && kind == Format2Operand::Count) {
         showWindow(Window::CountNotRegister);
         return false;
     }
-    if (operand == "," && kind == Format2Operand::RegisterCount) {
+    if (operand == NoRegisterForm && kind == Format2Operand::RegisterCount) {
         showWindow(Window::RegisterThenCount);
         return false;
     }
-    if (operand == "," && kind != Format2Operand::OneRegister) {
+    if (operand == NoRegisterForm && kind != Format2Operand::OneRegister) {
         showWindow(Window::TwoRegistersOnly);
         return false;
     }
-    if (operand == "," || operand == ",,") {
+    if (operand == NoRegisterForm || operand == CommaForOneRegister) {
         showWindow(Window::OneRegisterOnly);
         return false;
     }

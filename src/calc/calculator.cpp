@@ -27,8 +27,11 @@ namespace {
 
 CalculationState state;
 
-constexpr auto ClosingLine =
-    "Brevanto, Calculadora de Codigo Objeto SIC/XE - Proyecto Herramientas SIC/XE"_cp;
+// The credits line the run ends with.
+std::string closingLine() {
+    return std::string("Brevanto, Calculadora de Codigo Objeto SIC/XE - ") +
+           std::string(runtime::ProjectName);
+}
 
 constexpr session::MainFrame Frame = {"Datos de Entrada", "Datos de Salida", true};
 // The Esc button ends its flash as it was drawn, and the run waits a moment after it.
@@ -200,7 +203,7 @@ void leaveOnEsc() {
 
 void endRun() {
     restoreMainScreen();
-    runtime::fatalStop(ClosingLine);
+    runtime::fatalStop(closingLine());
 }
 
 void runCalculator() {

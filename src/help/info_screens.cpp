@@ -4,6 +4,7 @@
 #include "help/pager.hpp"
 
 #include "platform/keys.hpp"
+#include "runtime/startup.hpp"
 
 #include "toolkit/okbutton.hpp"
 #include "toolkit/screen.hpp"
@@ -37,7 +38,7 @@ constexpr PageLine BibliographyLines[] = {
     {11, Cp<"Autores: Leland L. Beck">},
     {13, Cp<"Editorial: Addison-Wesley">},
     {15, Cp<"Investigación por:">},
-    {17, Cp<"Proyecto Herramientas SIC/XE">},
+    {17, runtime::ProjectName},
     {19, Cp<"Material del Taller de Programación de Sistemas">},
 };
 
@@ -73,7 +74,7 @@ void showAbout(model::Program program) {
     }
     toolkit::writeAt(30, 10, AboutFg, AboutBg, "Versión I"_cp);
     toolkit::writeAt(27, 12, AboutFg, AboutBg, "Desarrollado por:");
-    toolkit::writeAt(20, 14, AboutFg, AboutBg, "Proyecto Herramientas SIC/XE");
+    toolkit::writeAt(20, 14, AboutFg, AboutBg, runtime::ProjectName);
     toolkit::writeAt(1, 25, AboutFg, AboutBg, std::string(platform::ScreenColumns, ' '));
     toolkit::writeAt(2, 25, AboutFg, AboutBg,
                      "Herramientas de enseñanza para el Taller de Programación de Sistemas"_cp);
@@ -96,8 +97,8 @@ BibliographyExit showBibliography(const BibliographyRuns& runs) {
         toolkit::writeAt(BibliographyColumn, line.row, fg, bg, line.text);
     }
     toolkit::writeAt(65, 3, fg, bg, doubleLine(runs.overTopLine));
-    toolkit::writeAt(60, 5, fg, bg, "[PageUp]");
-    toolkit::writeAt(12, 21, fg, bg, "[Esc]");
+    toolkit::writeAt(60, 5, fg, bg, PageUpLabel);
+    toolkit::writeAt(12, 21, fg, bg, EscLabel);
     for (;;) {
         const std::uint8_t key = toolkit::upperKey(toolkit::readKey());
         if (key == platform::scan::PageUp) {

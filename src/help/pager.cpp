@@ -30,10 +30,10 @@ void drawPage(const Book& book, int number) {
         toolkit::writeAt(PageTextColumn, line.row, fg, bg, line.text);
     }
     if (number > 1) {
-        toolkit::writeAt(LabelColumn, FrameTop, fg, bg, "[PageUp]");
+        toolkit::writeAt(LabelColumn, FrameTop, fg, bg, PageUpLabel);
     }
-    toolkit::writeAt(LabelColumn, FrameBottom, fg, bg, "[PageDown]");
-    toolkit::writeAt(PageTextColumn, FrameBottom, fg, bg, "[Esc]");
+    toolkit::writeAt(LabelColumn, FrameBottom, fg, bg, PageDownLabel);
+    toolkit::writeAt(PageTextColumn, FrameBottom, fg, bg, EscLabel);
 }
 
 void runPager(const Book& book) {

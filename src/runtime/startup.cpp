@@ -28,8 +28,6 @@ struct MonthDay {
 };
 constexpr std::array<MonthDay, 4> RefusedDates = {{{2, 14}, {10, 12}, {1, 19}, {12, 25}}};
 
-constexpr std::string_view ProjectName = "Proyecto Herramientas SIC/XE";
-
 // Ends the process; the platform's exit never comes back.
 [[noreturn]] void endRun(int code) {
     platform::machine().exit(code);
