@@ -4,6 +4,7 @@
 
 #include "golden.hpp"
 
+#include "model/program.hpp"
 #include "platform/headless/headless.hpp"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace golden {
 
 using platform::KeyScript;
 
-enum class Program { Assembler, Calculator };
+using model::Program;
 
 // The moment a run is stopped at.
 struct StopAt {
