@@ -41,13 +41,9 @@ struct LoopState {
 
 LoopState state;
 
-bool isDigitOrLetter(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
-}
-
 bool hasHexDigit(std::string_view text) {
     for (char c : text) {
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) {
+        if (isHexDigit(c)) {
             return true;
         }
     }

@@ -23,10 +23,6 @@ constexpr int WordWidth = 15;
 constexpr int MnemonicToneLength = 250;
 constexpr int OperandToneLength = 450;
 
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
 // Replaces the operand by a marker. (Appending to the emptied text, rather than assigning,
 // keeps GCC 12 from a false -Wrestrict warning on the inlined copy.)
 void setMarker(std::string& operand, std::string_view marker) {

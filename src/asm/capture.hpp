@@ -17,6 +17,14 @@ inline constexpr std::string_view Shade = platform::Cp<"▓▓▓▓">;
 inline constexpr std::string_view NoRegisterForm = ",";
 inline constexpr std::string_view CommaForOneRegister = ",,";
 
+// The characters of the line's words: 0-9 and A-F, and 0-9 and A-Z (upper case only).
+constexpr bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+constexpr bool isDigitOrLetter(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
+
 // What a capture hands to the main loop.
 struct CapturedLine {
     std::string mnemonic;

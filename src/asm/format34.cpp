@@ -11,10 +11,6 @@ namespace sxasm {
 
 namespace {
 
-bool isDigitOrLetter(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
-}
-
 void showNotHex() {
     model::showDiagnostic(model::RuleDiagnostic::NotHex, model::Program::Assembler);
 }
