@@ -12,7 +12,7 @@
 #include "asm/assembler.hpp"
 #include "calc/calculator.hpp"
 #include "platform/cp437.hpp"
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 #include "platform/utf8.hpp"
 
 #include <cstdio>

@@ -38,7 +38,7 @@ void WebMachine::present() {
 }
 
 void WebMachine::wait(std::int64_t until, bool input) {
-    sx_wait(until == term::TickSchedule::Never ? std::numeric_limits<double>::infinity()
+    sx_wait(until == TickSchedule::Never ? std::numeric_limits<double>::infinity()
                                                : origin_ + static_cast<double>(until),
             input ? 1 : 0);
 }

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/core.hpp"
-#include "platform/terminal/ticks.hpp"
+#include "platform/ticks.hpp"
 
 #include <cstdint>
 #include <deque>
@@ -55,8 +55,8 @@ class WebMachine final : public MachineCore {
     std::int64_t pageMicros() const;
     void pollInput();
     void applyMouse(const MouseState& report);
-    // The tick's schedule is the terminal's: the page wakes the program only for the ticks
-    // whose work shows (the clock's next second), and runs every tick due before a frame.
+    // The ticks keep the shared schedule (ticks.hpp): the page wakes the program only for the
+    // ticks whose work shows (the clock's next second), and runs every tick due before a frame.
     std::int64_t tickWake() const;
     void present();
     void wait(std::int64_t until, bool input);
@@ -74,7 +74,7 @@ class WebMachine final : public MachineCore {
     int bellsRung_ = 0;
     double origin_ = 0;     // page clock at the start of the run
     std::int64_t mark_ = 0; // where a delay's end or a wait put the program's clock
-    term::TickSchedule ticks_;
+    TickSchedule ticks_;
     std::function<void()> tick_ = [this] { runTick(); };
 };
 
