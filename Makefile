@@ -1,41 +1,74 @@
-# A thin wrapper over the CMake presets (cmake --preset dev, cmake --build --preset dev, ...).
+# The short commands. Each one first installs the Debian packages it needs and is missing
+# (tools/install-packages, list in tools/debian-packages), then runs the CMake presets
+# (cmake --preset dev, cmake --build --preset dev, ctest --preset dev, ...).
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PACKAGES := tools/install-packages
 
-.PHONY: all build asm calc test test-asan install uninstall package clean golden
+# Configures a preset's build directory the first time; REconfigure runs it again, so that
+# packages installed since the last run (GoogleTest, libvterm) are found.
+configure = test -f build/$(1)/build.ninja || cmake --preset $(1)
+reconfigure = cmake --preset $(1) $(if $(wildcard build/$(1)/build.ninja),>/dev/null)
+
+.PHONY: all build asm calc test test-release test-clang test-asan install uninstall package check-package clean golden \
+        format check-format
 
 all: build
 
-build/dev/build.ninja:
-	cmake --preset dev
-
-build: build/dev/build.ninja
+build:
+	$(PACKAGES) build test
+	$(call reconfigure,dev)
 	cmake --build --preset dev -j $(JOBS)
 
-asm: build
+asm:
+	$(PACKAGES) build
+	$(call configure,dev)
+	cmake --build --preset dev -j $(JOBS) --target sxasm
 	./build/dev/src/asm/sxasm
 
-calc: build
+calc:
+	$(PACKAGES) build
+	$(call configure,dev)
+	cmake --build --preset dev -j $(JOBS) --target sxcalc
 	./build/dev/src/calc/sxcalc
 
 test: build
 	ctest --preset dev -j $(JOBS)
 
+# The whole suite in a Release (-O3) build, warnings as errors: what users and packagers build.
+test-release:
+	$(PACKAGES) build test
+	$(call reconfigure,release)
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS)
+
 # Rewrites the reference screens and tones of tests/golden after a deliberate change.
-golden: build/dev/build.ninja
+golden:
+	$(PACKAGES) build test
+	$(call reconfigure,dev)
 	cmake --build --preset dev -j $(JOBS) --target golden
 
-build/asan/build.ninja:
-	cmake --preset asan
+# The whole suite built with clang 16.
+test-clang:
+	$(PACKAGES) build test ci
+	$(call reconfigure,clang)
+	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
 
-test-asan: build/asan/build.ninja
+test-asan:
+	$(PACKAGES) build test
+	$(call reconfigure,asan)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
 # DESTDIR is honoured; every install adds the files it put in place (CMake's
 # install_manifest.txt, with the DESTDIR) to build/installed-files.txt, and uninstall
-# removes exactly those files.
-install: build
+# removes exactly those files. Only the build group is needed: without the test packages
+# the build holds just what is installed.
+install:
+	$(PACKAGES) build
+	$(call configure,dev)
+	cmake --build --preset dev -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install build/dev --prefix "$(PREFIX)"
 	cmake -DRECORD=build/dev/install_manifest.txt -DDESTDIR="$(DESTDIR)" \
 	    -DLIST=build/installed-files.txt -P cmake/uninstall.cmake
@@ -47,6 +80,7 @@ uninstall:
 # hardening) and without the tests; the .deb lands in build/.
 package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 package:
+	$(PACKAGES) build package
 	umask 022 && cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=None \
 	    -DSX_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
 	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
@@ -55,8 +89,28 @@ package:
 	umask 022 && cd build/package && cpack -G DEB
 	cp build/package/*.deb build/
 
+# The package checked as Debian checks it: lintian finds no error and no warning in it, and
+# the desktop entries are valid.
+check-package: package
+	$(PACKAGES) package-check
+	lintian --fail-on error,warning build/package/*.deb
+	desktop-file-validate packaging/*.desktop
+
 clean:
 	rm -rf build
+
+# Formatting with the committed .clang-format: format rewrites, check-format only reports.
+FORMAT_FILES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.hpp')
+
+format:
+	$(PACKAGES) format
+	@echo "clang-format-16 -i (src tests bench fuzz)"
+	@clang-format-16 -i $(FORMAT_FILES)
+
+check-format:
+	$(PACKAGES) format
+	@echo "clang-format-16 --dry-run --Werror (src tests bench fuzz)"
+	@clang-format-16 --dry-run --Werror $(FORMAT_FILES)
 
 # Long robustness runs (not part of make test). STRESS_COUNT streams per program under
 # ASan + UBSan; FUZZ_SECONDS of libFuzzer per program.
@@ -64,14 +118,15 @@ STRESS_COUNT ?= 100000
 FUZZ_SECONDS ?= 600
 
 .PHONY: stress fuzz
-stress: build/asan/build.ninja
+stress:
+	$(PACKAGES) build test
+	$(call reconfigure,asan)
 	cmake --build --preset asan -j $(JOBS) --target stress_runner
 	ASAN_OPTIONS=detect_leaks=1 ./build/asan/tests/stress_runner --count $(STRESS_COUNT) --workers $(JOBS)
 
-build/fuzz/build.ninja:
-	cmake --preset fuzz
-
-fuzz: build/fuzz/build.ninja
+fuzz:
+	$(PACKAGES) build fuzz
+	$(call configure,fuzz)
 	cmake --build --preset fuzz -j $(JOBS) --target fuzz_asm fuzz_calc
 	mkdir -p build/fuzz/corpus/asm build/fuzz/corpus/calc
 	./build/fuzz/fuzz/fuzz_asm -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=30 \
@@ -84,5 +139,8 @@ fuzz: build/fuzz/build.ninja
 BENCH_ARGS ?=
 
 .PHONY: bench
-bench: build
+bench:
+	$(PACKAGES) build test
+	$(call reconfigure,dev)
+	cmake --build --preset dev -j $(JOBS) --target sx_bench
 	./build/dev/bench/sx_bench --json build/bench/results.json --markdown build/bench/results.md $(BENCH_ARGS)

@@ -1,0 +1,100 @@
+#!/bin/sh
+# tools/install-packages against a small package list, with dpkg-query, apt-get, sudo and id
+# replaced by fakes that log their calls: what it installs, how, and when it refuses.
+#   install_packages_test.sh PATH/TO/tools/install-packages
+set -u
+script=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+mkdir "$work/tools" "$work/bin"
+cp "$script" "$work/tools/install-packages"
+cat > "$work/tools/debian-packages" <<'LIST'
+# group package what-for
+build  have-one   installed already
+build  want-one   missing
+test   want-two   missing
+test   want-one   missing, listed twice
+LIST
+# Installed packages are the words of $INSTALLED; the fakes log to $work/log.
+cat > "$work/bin/dpkg-query" <<'FAKE'
+#!/bin/sh
+for p in $INSTALLED; do [ "$p" = "$3" ] && { printf 'install ok installed'; exit 0; }; done
+exit 1
+FAKE
+cat > "$work/bin/apt-get" <<'FAKE'
+#!/bin/sh
+echo "apt-get $*" >> "$LOG"
+FAKE
+cat > "$work/bin/sudo" <<'FAKE'
+#!/bin/sh
+[ "$1" = -n ] && exit 0
+echo "sudo" >> "$LOG"
+"$@"
+FAKE
+cat > "$work/bin/id" <<'FAKE'
+#!/bin/sh
+echo "$FAKE_UID"
+FAKE
+chmod +x "$work/bin/"*
+
+# run NAME UID PATH-DIRS GROUPS...: runs the script with $installed as the installed
+# packages, leaves its status, output and log.
+run() {
+    name=$1 uid=$2 dirs=$3
+    shift 3
+    : > "$work/log"
+    LOG="$work/log" FAKE_UID=$uid INSTALLED=$installed PATH="$dirs" \
+        "$work/tools/install-packages" "$@" > "$work/out" 2>&1 < /dev/null
+    status=$?
+}
+check() { # check DESCRIPTION CONDITION...
+    what=$1
+    shift
+    if ! "$@"; then
+        echo "FAIL [$name] $what"
+        sed 's/^/    out: /' "$work/out"
+        sed 's/^/    log: /' "$work/log"
+        failures=$((failures + 1))
+    fi
+}
+logged() { grep -qx -- "$1" "$work/log"; }
+said() { grep -q -- "$1" "$work/out"; }
+nolog() { [ ! -s "$work/log" ]; }
+
+# A directory with the fakes but no sudo, and one with the system tools the script uses.
+mkdir "$work/nosudo"
+for t in dpkg-query apt-get id; do ln -s "$work/bin/$t" "$work/nosudo/$t"; done
+sys=$(dirname "$(command -v awk)"):$(dirname "$(command -v grep)"):$(dirname "$(command -v dirname)")
+
+installed="have-one want-one"
+run "nothing missing" 0 "$work/bin:$sys" build
+check "succeeds" [ "$status" -eq 0 ]
+check "calls no apt-get" nolog
+
+installed="have-one"
+run "root" 0 "$work/bin:$sys" build test
+check "succeeds" [ "$status" -eq 0 ]
+check "installs the missing packages once each, nothing installed" \
+    logged "apt-get install -y -qq --no-install-recommends want-one want-two"
+check "does not use sudo" eval '! grep -qx sudo "$work/log"'
+
+run "user with sudo" 1000 "$work/bin:$sys" build
+check "succeeds" [ "$status" -eq 0 ]
+check "installs through sudo" logged "sudo"
+check "installs only the build group's missing package" \
+    logged "apt-get install -y -qq --no-install-recommends want-one"
+
+run "user without sudo" 1000 "$work/nosudo:$sys" build test
+check "fails" [ "$status" -eq 1 ]
+check "installs nothing" nolog
+check "names the packages and the command" said "apt-get install want-one want-two"
+
+run "unknown group" 0 "$work/bin:$sys" build nosuchgroup
+check "fails" [ "$status" -eq 2 ]
+check "installs nothing" nolog
+check "names the group" said "nosuchgroup"
+
+[ "$failures" -eq 0 ] && echo "all cases passed"
+exit "$failures"
