@@ -1,5 +1,7 @@
 # The programs of the web edition: each links its body with the web backend, then binaryen's
-# asyncify lets the page suspend it inside its one blocking import (sx.wait) and resume it.
+# asyncify lets the page suspend it inside its one blocking import (sx.wait) and resume it
+# (NAME.wasm, the default: every browser runs it). NAME-jspi.wasm is the same program without
+# asyncify, for the browsers that suspend it themselves (JavaScript Promise Integration).
 find_program(SX_WASM_OPT wasm-opt REQUIRED)
 set(SX_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 
@@ -16,5 +18,13 @@ function(sx_web_program lib exe main)
             -o ${SX_SITE_DIR}/${exe}.wasm
     DEPENDS ${exe}_linked
     COMMENT "asyncify ${exe}.wasm")
-  add_custom_target(${exe} ALL DEPENDS ${SX_SITE_DIR}/${exe}.wasm)
+  # The same program for browsers with JavaScript Promise Integration (the page's ?jspi).
+  add_custom_command(
+    OUTPUT ${SX_SITE_DIR}/${exe}-jspi.wasm
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SX_SITE_DIR}
+    COMMAND ${SX_WASM_OPT} $<TARGET_FILE:${exe}_linked> -O2 --strip-debug --strip-producers
+            -o ${SX_SITE_DIR}/${exe}-jspi.wasm
+    DEPENDS ${exe}_linked
+    COMMENT "optimise ${exe}-jspi.wasm")
+  add_custom_target(${exe} ALL DEPENDS ${SX_SITE_DIR}/${exe}.wasm ${SX_SITE_DIR}/${exe}-jspi.wasm)
 endfunction()

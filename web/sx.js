@@ -122,6 +122,25 @@
   }
 
   // --- Suspending and resuming the module
+  //
+  // The default build (NAME.wasm) is asyncified: wait unwinds the module's stack into
+  // memory and resume rewinds it. With ?jspi the page runs NAME-jspi.wasm, the same program
+  // without asyncify, on the browser's JavaScript Promise Integration: wait is then a
+  // suspending import and the module's stack stays where it is.
+  const jspi = new URLSearchParams(location.search).has('jspi');
+  let wakeModule = null; // JSPI: resolves the promise the module is suspended on
+
+  function jspiWait(until, input) {
+    if ((input && (keys.length > 0 || mouseReports.length > 0)) || pageMicros() >= until) {
+      return undefined; // no promise: the module goes on at once
+    }
+    pending = { until, input: input !== 0 };
+    arm();
+    settle();
+    return new Promise((resolve) => {
+      wakeModule = resolve;
+    });
+  }
 
   function wait(until, input) {
     const ex = wasm.exports;
@@ -185,6 +204,10 @@
     timer = null;
     pending = null;
     stats.resumes++;
+    if (jspi) {
+      wakeModule();
+      return;
+    }
     wasm.exports.asyncify_start_rewind(suspendAt);
     run();
   }
@@ -636,14 +659,32 @@
   };
 
   async function start() {
+    if (jspi && !WebAssembly.Suspending) {
+      throw new Error('this browser has no JavaScript Promise Integration: open the page without ?jspi');
+    }
     const [module, glyphBytes] = await Promise.all([
-      WebAssembly.compileStreaming(fetch(`${page}.wasm`)),
+      WebAssembly.compileStreaming(fetch(jspi ? `${page}-jspi.wasm` : `${page}.wasm`)),
       fetch('font/cp437-8x16.bin').then((r) => r.arrayBuffer()),
     ]);
     font = new Uint8Array(glyphBytes);
+    if (jspi) {
+      imports.sx.wait = new WebAssembly.Suspending(jspiWait);
+    }
     wasm = await WebAssembly.instantiate(module, imports);
     memory = wasm.exports.memory;
-    run();
+    if (!jspi) {
+      run();
+      return;
+    }
+    try {
+      await WebAssembly.promising(wasm.exports._start)();
+      finish(new RunEnd(0, ''));
+    } catch (e) {
+      if (!(e instanceof RunEnd)) {
+        throw e;
+      }
+      finish(e);
+    }
   }
 
   // The hooks of the tests and the benchmark.

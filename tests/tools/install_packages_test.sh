@@ -16,6 +16,7 @@ build  have-one   installed already
 build  want-one   missing
 test   want-two   missing
 test   want-one   missing, listed twice
+tool   want-cmd   command=have-cmd missing, but counts as there while have-cmd is on PATH
 LIST
 # Installed packages are the words of $INSTALLED; the fakes log to $work/log.
 cat > "$work/bin/dpkg-query" <<'FAKE'
@@ -95,6 +96,17 @@ run "unknown group" 0 "$work/bin:$sys" build nosuchgroup
 check "fails" [ "$status" -eq 2 ]
 check "installs nothing" nolog
 check "names the group" said "nosuchgroup"
+
+mkdir "$work/cmds"
+printf '#!/bin/sh\n' > "$work/cmds/have-cmd"
+chmod +x "$work/cmds/have-cmd"
+installed="have-one"
+run "a package whose command is on PATH" 0 "$work/bin:$work/cmds:$sys" tool
+check "succeeds" [ "$status" -eq 0 ]
+check "installs nothing" nolog
+run "a package whose command is missing" 0 "$work/bin:$sys" tool
+check "succeeds" [ "$status" -eq 0 ]
+check "installs the package" logged "apt-get install -y -qq --no-install-recommends want-cmd"
 
 [ "$failures" -eq 0 ] && echo "all cases passed"
 exit "$failures"

@@ -43,6 +43,9 @@ try {
     const gz = gzipSync(wasm, { level: 9 }).length;
     rows.push({ program, figure: '.wasm size raw', value: `${(statSync(path.join(site, `${program}.wasm`)).size / 1024).toFixed(1)} KB`, raw: wasm.length, target: '' });
     rows.push({ program, figure: '.wasm size gzipped (-9)', value: `${(gz / 1024).toFixed(1)} KB`, raw: gz, target: '<= 100 KB', met: gz <= 100 * 1024 });
+    const jspi = readFileSync(path.join(site, `${program}-jspi.wasm`));
+    const jspiGz = gzipSync(jspi, { level: 9 }).length;
+    rows.push({ program, figure: 'JSPI build: .wasm raw, gzipped (-9)', value: `${(jspi.length / 1024).toFixed(1)} KB, ${(jspiGz / 1024).toFixed(1)} KB`, raw: jspiGz, target: '' });
   }
 
   // Keys into the calculator's opcode field: a digit, then Backspace, each to its frame.

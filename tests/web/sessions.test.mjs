@@ -96,12 +96,19 @@ after(async () => {
   server?.stop();
 });
 
+// Each session in the default (asyncified) build; the first of each program also in the
+// build for JavaScript Promise Integration (?jspi).
+const Runs = [
+  ...Sessions.map((session) => ({ session, query: OnDay, label: session.name })),
+  ...[Sessions[0], Sessions[2]].map((session) => ({ session, query: `${OnDay}&jspi`, label: `${session.name} (JSPI build)` })),
+];
+
 describe('scripted sessions equal the headless machine cell for cell', () => {
-  for (const session of Sessions) {
-    it(session.name, async () => {
+  for (const { session, query, label } of Runs) {
+    it(label, async () => {
       const expected = headlessRun(session.program, session.steps);
       assert.equal(expected.keysLeft, 0, 'the headless run read every key of the session');
-      const { page, errors, foreign } = await open(browser, server.url, session.program, OnDay);
+      const { page, errors, foreign } = await open(browser, server.url, session.program, query);
       const shots = await playSession(page, session.steps);
       for (const [name, want] of Object.entries(expected.snaps)) {
         const got = shots[name];

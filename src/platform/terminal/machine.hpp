@@ -9,8 +9,8 @@
 #include "platform/core.hpp"
 #include "platform/terminal/keys.hpp"
 #include "platform/terminal/sound.hpp"
-#include "platform/ticks.hpp"
 #include "platform/terminal/writer.hpp"
+#include "platform/ticks.hpp"
 
 #include <cstdint>
 #include <deque>

@@ -39,7 +39,7 @@ void WebMachine::present() {
 
 void WebMachine::wait(std::int64_t until, bool input) {
     sx_wait(until == TickSchedule::Never ? std::numeric_limits<double>::infinity()
-                                               : origin_ + static_cast<double>(until),
+                                         : origin_ + static_cast<double>(until),
             input ? 1 : 0);
 }
 
