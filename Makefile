@@ -10,7 +10,7 @@ PACKAGES := tools/install-packages
 configure = test -f build/$(1)/build.ninja || cmake --preset $(1)
 reconfigure = cmake --preset $(1) $(if $(wildcard build/$(1)/build.ninja),>/dev/null)
 
-.PHONY: all build asm calc test test-release test-clang test-asan install uninstall package clean golden \
+.PHONY: all build asm calc test test-release test-clang test-asan install uninstall package check-package clean golden \
         format check-format
 
 all: build
@@ -88,6 +88,13 @@ package:
 	umask 022 && cmake --build build/package -j $(JOBS)
 	umask 022 && cd build/package && cpack -G DEB
 	cp build/package/*.deb build/
+
+# The package checked as Debian checks it: lintian finds no error and no warning in it, and
+# the desktop entries are valid.
+check-package: package
+	$(PACKAGES) package-check
+	lintian --fail-on error,warning build/package/*.deb
+	desktop-file-validate packaging/*.desktop
 
 clean:
 	rm -rf build

@@ -46,6 +46,10 @@ class Session {
     // Until no output came for quietMs (bounded by timeoutMs); false at the bound.
     bool settle(int quietMs, int timeoutMs);
     void type(std::string_view bytes) { term_->type(bytes); }
+    void paste(std::string_view bytes) {
+        term_->paste(bytes);
+        note();
+    }
 
     // The program's own process (-1 until it shows up).
     pid_t program();

@@ -1,5 +1,5 @@
 #include "asm/assembler.hpp"
-#include "platform/terminal.hpp"
+#include "platform/terminal/terminal.hpp"
 
 int main() {
     return platform::runOnTerminal("sxasm", [] { sxasm::runAssembler(); });

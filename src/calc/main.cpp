@@ -1,5 +1,5 @@
 #include "calc/calculator.hpp"
-#include "platform/terminal.hpp"
+#include "platform/terminal/terminal.hpp"
 
 int main() {
     return platform::runOnTerminal("sxcalc", [] { sxcalc::runCalculator(); });

@@ -1,12 +1,17 @@
 #include "platform/core.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace platform {
 
 namespace {
 constexpr std::uint8_t GuardByte = 0xA5;
+}
+
+std::int64_t tickMoment(std::int64_t k) {
+    return static_cast<std::int64_t>(std::llround(static_cast<double>(k) * TickMicros));
 }
 
 bool MachineCore::screenGuardsIntact() const {
@@ -52,6 +57,10 @@ void MachineCore::delay(int milliseconds) {
         return;
     }
     delayUntil(monotonicMicros() + static_cast<std::int64_t>(milliseconds) * 1000);
+}
+
+std::int64_t MachineCore::nextSecondAt() {
+    return monotonicMicros() + static_cast<std::int64_t>(100 - timeOfDay().hundredths) * 10'000;
 }
 
 long MachineCore::freeHeap() {

@@ -30,6 +30,8 @@ class RandomSequence {
 
 // One tick every 1/18.2065 s, in microseconds from the start of the run.
 inline constexpr double TickMicros = 1'000'000.0 / 18.2065;
+// The moment of tick k (the first tick is 1), in microseconds from the start of the run.
+std::int64_t tickMoment(std::int64_t k);
 
 class MachineCore : public Platform {
   public:
@@ -62,6 +64,11 @@ class MachineCore : public Platform {
     void setBreakChecking(bool on) override { breakChecking_ = on; }
     TickHandler tickHandler() override { return tickHandler_; }
     void setTickHandler(TickHandler handler) override { tickHandler_ = std::move(handler); }
+    // A machine that runs every tick on time needs no word from the handlers.
+    void holdTicks(std::int64_t, int, int) override {}
+    void tickSoon() override {}
+    // From the hundredths of timeOfDay (a backend with a finer clock says it exactly).
+    std::int64_t nextSecondAt() override;
 
     // --- State a backend presents and tests read
     bool cursorVisible() const { return (cursorStart_ & 0x20) == 0; }

@@ -3,6 +3,8 @@
 // literal with a character that code page 437 lacks does not compile.
 #pragma once
 
+#include "platform/utf8.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -60,8 +62,6 @@ constexpr int cp437FromUnicode(char32_t cp) {
     return -1;
 }
 
-// Appends the UTF-8 form of a code point.
-void appendUtf8(std::string& out, char32_t cp);
 // UTF-8 of a code page 437 text, each byte as its glyph.
 std::string cp437ToUtf8(std::string_view text);
 
@@ -81,39 +81,35 @@ template <std::size_t N> struct Utf8Source {
 inline void malformedUtf8InScreenText() {}
 inline void characterNotInCodePage437() {}
 
-// Decodes UTF-8 and maps each code point; a character outside code page 437 or malformed
-// UTF-8 makes the evaluation non-constant, which fails the build.
+// The code points of the literal (without its terminating zero); malformed UTF-8 makes
+// the evaluation non-constant, which fails the build.
 template <std::size_t N> constexpr std::size_t convertedLength(const char (&s)[N]) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i + 1 < N;) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
-        i += len;
-        ++count;
+    Utf8Decoder d;
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        switch (d.feed(static_cast<std::uint8_t>(s[i]))) {
+        case Utf8Decoder::Step::Done:
+            ++count;
+            break;
+        case Utf8Decoder::Step::More:
+            break;
+        default:
+            malformedUtf8InScreenText();
+        }
+    }
+    if (d.pending()) {
+        malformedUtf8InScreenText();
     }
     return count;
 }
 
+// The next code point of the literal from byte i on (the text is well formed: the length
+// above was computed).
 template <std::size_t N> constexpr char32_t decodeAt(const char (&s)[N], std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    if (lead < 0x80) {
-        ++i;
-        return lead;
+    Utf8Decoder d;
+    while (d.feed(static_cast<std::uint8_t>(s[i++])) != Utf8Decoder::Step::Done) {
     }
-    std::size_t len = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len >= N) {
-        malformedUtf8InScreenText();
-    }
-    char32_t cp = lead & (0x7F >> len);
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto c = static_cast<unsigned char>(s[i + k]);
-        if ((c & 0xC0) != 0x80) {
-            malformedUtf8InScreenText();
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    i += len;
-    return cp;
+    return d.value();
 }
 
 } // namespace detail

@@ -1,6 +1,6 @@
 #include "platform/headless.hpp"
 
-#include <cmath>
+#include <algorithm>
 
 namespace platform {
 
@@ -38,12 +38,6 @@ KeyScript& KeyScript::append(const KeyScript& other) {
     items_.insert(items_.end(), other.items_.begin(), other.items_.end());
     return *this;
 }
-
-namespace {
-std::int64_t tickTime(std::int64_t k) {
-    return static_cast<std::int64_t>(std::llround(static_cast<double>(k) * TickMicros));
-}
-} // namespace
 
 HeadlessMachine::HeadlessMachine() = default;
 
@@ -112,8 +106,8 @@ void HeadlessMachine::pump() {
 }
 
 void HeadlessMachine::advanceTo(std::int64_t micros) {
-    while (tickTime(nextTick_) <= micros) {
-        now_ = std::max(now_, tickTime(nextTick_));
+    while (tickMoment(nextTick_) <= micros) {
+        now_ = std::max(now_, tickMoment(nextTick_));
         ++nextTick_;
         if (now_ > timeLimit_) {
             throw VirtualTimeExceeded("the run went past its bound of virtual time");
@@ -162,7 +156,7 @@ void HeadlessMachine::waitForInput() {
         return;
     }
     // A pause is at the head: sleep to the next tick or the end of the pause.
-    advanceTo(std::min(pauseUntil_, tickTime(nextTick_)));
+    advanceTo(std::min(pauseUntil_, tickMoment(nextTick_)));
     pump();
     mouseChanged_ = false;
 }

@@ -55,6 +55,15 @@ struct MouseState {
 
 // The periodic timer-tick hook (about 18.2 Hz). A handler that replaces another one keeps
 // the previous handler and runs it after its own work.
+//
+// Every tick of the clock's grid runs, in order, and all the ticks due have run before the
+// screen is next shown; but while the program waits, a machine may run them late, together,
+// when it next wakes. A handler whose drawing changes with time says, while it runs, until
+// when it stays as it is (holdTicks): the machine is then awake at that moment, and when the
+// program draws over the cells the handler drew, a tick repaints them before the screen is
+// shown. A handler that says nothing shows nothing that changes by itself; when the program
+// changes what a handler is to show, it asks for the next tick on time (tickSoon), as
+// installing a handler does.
 using TickHandler = std::function<void()>;
 
 // Video modes as the BIOS reports them.
@@ -122,6 +131,15 @@ class Platform {
     virtual void setBreakChecking(bool on) = 0;
     virtual TickHandler tickHandler() = 0;
     virtual void setTickHandler(TickHandler handler) = 0;
+    // Called by a tick handler while it runs: what it drew, the bytes [offset, offset + bytes)
+    // of screen memory (none: bytes 0), stays as it is until the moment until (of
+    // monotonicMicros); a moment not after the tick's own asks for the next tick on time. Of
+    // several handlers that say so during one tick, the earliest moment counts.
+    virtual void holdTicks(std::int64_t until, int offset, int bytes) = 0;
+    // The next tick runs on time, whatever the handlers said at the last one.
+    virtual void tickSoon() = 0;
+    // The moment (of monotonicMicros) at which the seconds of timeOfDay next change.
+    virtual std::int64_t nextSecondAt() = 0;
 
     // --- Mouse driver (functions 0 to 3)
     // Reset: hides the pointer; returns whether a mouse is present.

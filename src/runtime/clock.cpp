@@ -111,6 +111,7 @@ void installClock(int column, int row, int fg, int bg) {
     clock.bg = bg;
     if (clock.installed && clock.visible) {
         saveStrip();
+        m.tickSoon(); // drawn in its new place at the next tick
     }
     if (!clock.installed) {
         clock.previous = m.tickHandler();
@@ -126,6 +127,7 @@ void showClock(bool visible) {
     // Hiding a clock whose cells were never saved leaves the screen as it is.
     if (visible) {
         saveStrip();
+        platform::machine().tickSoon(); // the next tick draws it
     } else {
         restoreStrip();
     }
@@ -149,14 +151,18 @@ void removeClock() {
 
 void clockTick() {
     if (clock.visible && onScreen(clock.column, clock.row)) {
-        const platform::TimeOfDay t = platform::machine().timeOfDay();
+        auto& m = platform::machine();
+        // Asked first: a second that turns between the two readings shows, and is held for a
+        // moment already past.
+        const std::int64_t nextSecond = m.nextSecondAt();
+        const platform::TimeOfDay t = m.timeOfDay();
         std::array<char, StripCells> text{};
         twoDigits(&text[0], t.hours);
         text[2] = ':';
         twoDigits(&text[3], t.minutes);
         text[5] = '.';
         twoDigits(&text[6], t.seconds);
-        auto& screen = platform::machine().screen();
+        auto& screen = m.screen();
         const std::size_t at = stripOffset();
         for (std::size_t i = 0; i < StripCells; ++i) {
             screen[at + 2 * i] = static_cast<std::uint8_t>(text[i]);
@@ -165,6 +171,8 @@ void clockTick() {
         for (std::size_t i = 0; i < StripCells; ++i) {
             screen[at + 2 * i + 1] = attribute;
         }
+        // The text stays as it is until the next second.
+        m.holdTicks(nextSecond, static_cast<int>(at), 2 * StripCells);
     }
     if (clock.previous) {
         clock.previous();

@@ -257,3 +257,50 @@ TEST_F(Clock, ElapsedTimeToTheHundredth) {
     runtime::showElapsedTime();
     EXPECT_EQ(m.transcript(), "");
 }
+
+namespace {
+
+// A headless machine that notes what the tick handlers tell it about the next ticks.
+struct HoldingMachine : platform::HeadlessMachine {
+    struct Hold {
+        std::int64_t until;
+        int offset;
+        int bytes;
+    };
+    std::vector<Hold> holds;
+    int soon = 0;
+    void holdTicks(std::int64_t until, int offset, int bytes) override {
+        holds.push_back({until, offset, bytes});
+    }
+    void tickSoon() override { ++soon; }
+};
+
+} // namespace
+
+TEST(ClockTicks, AShownClockHoldsTheTicksOverItsEightCellsUntilTheNextSecond) {
+    HoldingMachine hm;
+    platform::bindMachine(&hm);
+    runtime::resetState();
+    hm.setStartTime({9, 5, 7, 30});
+    runtime::installClock(71, 25, 0, 7);
+    hm.delay(60);
+    EXPECT_TRUE(hm.holds.empty()); // hidden: nothing of it changes by itself
+    runtime::showClock(true);
+    EXPECT_EQ(hm.soon, 1); // the next tick draws it
+    hm.delay(60);
+    ASSERT_FALSE(hm.holds.empty());
+    const auto hold = hm.holds.back();
+    EXPECT_EQ(hold.offset, platform::cellOffset(71, 25));
+    EXPECT_EQ(hold.bytes, 16);
+    EXPECT_GT(hold.until, hm.now());
+    EXPECT_LE(hold.until, hm.now() + 1'000'000);
+    // Moved while shown, it is drawn in its new place at the next tick.
+    runtime::installClock(1, 1, 0, 7);
+    EXPECT_EQ(hm.soon, 2);
+    runtime::showClock(false);
+    hm.holds.clear();
+    hm.delay(60);
+    EXPECT_TRUE(hm.holds.empty());
+    runtime::removeClock();
+    platform::bindMachine(nullptr);
+}

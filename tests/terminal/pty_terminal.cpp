@@ -459,6 +459,41 @@ void PtyTerminal::type(std::string_view bytes) {
     }
 }
 
+void PtyTerminal::paste(std::string_view bytes) {
+    while (!bytes.empty() && master_ >= 0) {
+        pollfd p{master_, POLLIN | POLLOUT, 0};
+        if (poll(&p, 1, 1000) < 0 && errno != EINTR) {
+            ADD_FAILURE() << "pasting into the terminal: " << std::strerror(errno);
+            return;
+        }
+        if ((p.revents & POLLIN) != 0) {
+            pump(0);
+        }
+        if ((p.revents & POLLOUT) == 0) {
+            if (ended_ || (p.revents & (POLLHUP | POLLERR)) != 0) {
+                reap(WNOHANG);
+                if (ended_) {
+                    ADD_FAILURE() << "the program ended during the paste";
+                    return;
+                }
+            }
+            continue;
+        }
+        // Non-blocking for the write only: what the terminal cannot take now waits for the next
+        // turn, while the program's output is read.
+        const int flags = fcntl(master_, F_GETFL);
+        fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+        const ssize_t n = ::write(master_, bytes.data(), std::min<std::size_t>(bytes.size(), 4096));
+        fcntl(master_, F_SETFL, flags);
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            ADD_FAILURE() << "pasting into the terminal: " << std::strerror(errno);
+            return;
+        }
+    }
+}
+
 bool PtyTerminal::click(int column, int row, int button) {
     drain();
     if (screen_.mouseMode() == 0) {

@@ -111,6 +111,10 @@ class PtyTerminal {
 
     // --- Input
     void type(std::string_view bytes);
+    // Writes a paste of any length as a terminal would, reading what the program writes
+    // meanwhile (so a program that draws while it reads never blocks the writer). Returns when
+    // the kernel took the last byte, not when the program read it.
+    void paste(std::string_view bytes);
     // A click (press, then release) as the terminal reports it in the mode the program
     // asked for (SGR or X10). False, and nothing sent, when the program did not ask for
     // mouse reports. button: 0 left, 2 right.

@@ -3,8 +3,8 @@
 //
 // It draws a framed window with a shadow, a colour bar and the date, runs a clock and a tick
 // count on the timer tick (row 25), and echoes the DOS code of every key it reads on row 6 ("000
-// 059 ..."). Upper case letters typed as ordinary keys (not as the scan code after a 0) are
-// commands:
+// 059 ..."), with the count of the codes read so far on row 7 ("leidas 000012"). Upper case
+// letters typed as ordinary keys (not as the scan code after a 0) are commands:
 //   Z  clear the key log            M  mouse reset and show (status on row 9)   H  hide it
 //   C  block cursor at (30,20)      N  normal cursor at (31,21)                 I  hide it
 //   W  console text at (5,20)       B  a short beep      D  a 300 ms delay
@@ -13,7 +13,7 @@
 //   X  exit 3 (console untouched since its clear)    A  abort()
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
-#include "platform/terminal.hpp"
+#include "platform/terminal/terminal.hpp"
 #include "toolkit/mouse.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
@@ -34,6 +34,7 @@ constexpr int LogEntries = 19; // 4 cells each
 std::string logText;
 bool mouseOn = false;
 long ticks = 0;
+long codesRead = 0;
 
 void showLog() {
     std::string line = logText;
@@ -49,6 +50,10 @@ void logCode(std::uint8_t code) {
     std::snprintf(entry, sizeof entry, "%03d ", code);
     logText += entry;
     showLog();
+    ++codesRead;
+    char count[24];
+    std::snprintf(count, sizeof count, "leidas %06ld", codesRead % 1'000'000);
+    toolkit::writeAt(LogColumn, LogRow + 1, 15, 1, count);
 }
 
 void showMouse() {
@@ -68,13 +73,18 @@ void showMouse() {
 }
 
 void clock() {
-    const auto t = platform::machine().timeOfDay();
+    auto& m = platform::machine();
+    const auto t = m.timeOfDay();
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hours, t.minutes, t.seconds);
     toolkit::writeAt(71, 25, 0, 7, text);
     ++ticks;
     std::snprintf(text, sizeof text, "tic %06ld", ticks % 1'000'000);
     toolkit::writeAt(58, 25, 0, 7, text);
+    // The count changes at every tick: each runs on time, and the row is repaired when drawn
+    // over.
+    m.holdTicks(m.monotonicMicros(), platform::cellOffset(71, 25), 2 * 8);
+    m.holdTicks(m.monotonicMicros(), platform::cellOffset(58, 25), 2 * 10);
 }
 
 void drawMain() {

@@ -267,6 +267,28 @@ TEST(ProbeKeys, KeysTypedDuringADelayAreKept) {
     EXPECT_TRUE(logShows(t, "120 121 "));
 }
 
+TEST(ProbeKeys, EveryKeyOfALongPastedLineArrives) {
+    PtyTerminal t({Probe});
+    ASSERT_TRUE(ready(t));
+    // Far more than the backend reads ahead: the rest waits in the kernel, and the pasting
+    // terminal waits for room there.
+    std::string line;
+    for (int i = 0; i < 50'000; ++i) {
+        line.push_back(static_cast<char>('a' + i % 26));
+    }
+    line += "\r";
+    t.paste(line);
+    ASSERT_TRUE(t.waitForText(3, 7, "leidas 050001", 20'000));
+    // The log row holds the last codes read (it starts afresh after 19), the line end last.
+    std::string tail;
+    for (std::size_t i = line.size() - (line.size() - 1) % 19 - 1; i < line.size(); ++i) {
+        char entry[8];
+        std::snprintf(entry, sizeof entry, "%03d ", line[i] == '\r' ? 13 : line[i]);
+        tail += entry;
+    }
+    EXPECT_TRUE(logShows(t, tail));
+}
+
 // --- Mouse
 
 TEST(ProbeMouse, ReportsOnlyWhileShownAndClicksGiveDriverCoordinates) {

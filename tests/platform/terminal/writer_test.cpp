@@ -1,7 +1,7 @@
 // The screen writer checked against a real terminal emulator: its output is fed into
 // libvterm and all 2000 cells compared with screen memory after every frame.
 #include "platform/cp437.hpp"
-#include "platform/terminal_writer.hpp"
+#include "platform/terminal/writer.hpp"
 #include "terminal/vterm_screen.hpp"
 
 #include <gtest/gtest.h>

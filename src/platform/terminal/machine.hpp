@@ -7,9 +7,10 @@
 #pragma once
 
 #include "platform/core.hpp"
-#include "platform/terminal_keys.hpp"
-#include "platform/terminal_sound.hpp"
-#include "platform/terminal_writer.hpp"
+#include "platform/terminal/keys.hpp"
+#include "platform/terminal/sound.hpp"
+#include "platform/terminal/ticks.hpp"
+#include "platform/terminal/writer.hpp"
 
 #include <cstdint>
 #include <deque>
@@ -37,6 +38,11 @@ std::string transcriptText(std::string_view cp437);
 
 class TerminalMachine final : public MachineCore {
   public:
+    // Key codes read ahead of the program at most (a key without a character takes two).
+    // While that many wait, the machine reads nothing more from the terminal: the rest stays
+    // in the kernel's buffer, and a pasting terminal waits for room there.
+    static constexpr std::size_t TypeAheadCodes = 4096;
+
     TerminalMachine(int inFd, int outFd, TerminalKind kind);
     ~TerminalMachine() override;
     TerminalMachine(const TerminalMachine&) = delete;
@@ -63,9 +69,17 @@ class TerminalMachine final : public MachineCore {
     void mouseShow() override;
     void mouseHide() override;
     MouseState mouseStatus() override;
+    void setTickHandler(TickHandler handler) override;
+    void holdTicks(std::int64_t until, int offset, int bytes) override;
+    void tickSoon() override;
+    std::int64_t nextSecondAt() override;
     // Gives the terminal back, prints on the normal screen what the console wrote since its
     // last clear (ending with a line end), and ends the process with the code.
     [[noreturn]] void exit(int code) override;
+
+    // Key codes read from the terminal that the program has not read yet.
+    std::size_t keysAhead() const { return keys_.size(); }
+    long ticksRunSoFar() const { return ticks_.ticksRun(); }
 
   private:
     // Reads and decodes what input there is, without waiting.
@@ -73,15 +87,26 @@ class TerminalMachine final : public MachineCore {
     // Waits for input, a signal or the moment until (of monotonicMicros), then handles what
     // came.
     void waitEvents(std::int64_t until);
-    void readInput();
+    // Reads at most that many bytes (what there is) and hands the keys on.
+    void readInput(std::size_t most);
+    // How many bytes may be read now without the keys ahead going past TypeAheadCodes.
+    std::size_t readRoom() const;
+    // Resolves an Esc or a sequence left unfinished past its timeout; not while input is held
+    // back in the kernel (a full queue), where the rest of it may wait.
+    void expireKeys();
+    // Reading goes on after input was held back.
+    void resumeKeys();
     void deliver(const std::vector<InputEvent>& events);
     void applyMouse(const MouseReport& report);
     // The self-pipe of the signal handlers: a resize, a return from a stop.
     void processSignals();
     void updateSize();
-    // Runs the tick handler when its moment has come; true when it ran.
-    bool runDueTicks();
+    // Runs the ticks that are due; returns how many ran.
+    long runDueTicks();
+    // The ticks that are due, the repair of what the program drew over, then the frame.
     void present();
+    // The moment the next wait must end for the ticks, or TickSchedule::Never.
+    std::int64_t tickWake() const;
     void writeOut(std::string_view bytes);
     bool keysReady() const;
     std::int64_t eventTime() const;
@@ -95,6 +120,7 @@ class TerminalMachine final : public MachineCore {
     std::unique_ptr<ToneOutput> tone_;
     std::deque<std::uint8_t> keys_;
     std::vector<InputEvent> events_;
+    bool stalled_ = false; // the queue was full: input may wait unread in the kernel
     std::string frame_;
     MouseState mouse_{};
     bool mouseShown_ = false;
@@ -106,8 +132,8 @@ class TerminalMachine final : public MachineCore {
     bool started_ = false;
     int bellsRung_ = 0;
     std::int64_t origin_ = 0; // steady clock at the start of the run
-    long tickIndex_ = 1;
-    std::int64_t nextTick_ = 0;      // of monotonicMicros
+    TickSchedule ticks_;
+    TickSchedule::Tick tick_;
     std::int64_t lastDeadline_ = -1; // steady clock of the last delay's end
 };
 

@@ -1,6 +1,6 @@
-#include "platform/terminal.hpp"
+#include "platform/terminal/terminal.hpp"
 
-#include "platform/terminal_machine.hpp"
+#include "platform/terminal/machine.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/terminal_writer.hpp"
+#include "platform/terminal/writer.hpp"
 
 #include "platform/cp437.hpp"
 
@@ -23,26 +23,6 @@ void appendRgb(std::string& out, int selector, std::uint32_t rgb) {
     out += std::to_string((rgb >> 8) & 0xFF);
     out += ';';
     out += std::to_string(rgb & 0xFF);
-}
-
-std::size_t utf8Length(char32_t cp) {
-    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-}
-
-// Code points of a UTF-8 text (the notice is ours, so it is well formed).
-std::u32string decode(std::string_view s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t cp = len == 1 ? lead : lead & (0x7F >> len);
-        for (std::size_t k = 1; k < len && i + k < s.size(); ++k) {
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        }
-        out.push_back(cp);
-        i += len;
-    }
-    return out;
 }
 
 } // namespace
@@ -259,7 +239,7 @@ void ScreenWriter::drawNotice(std::string& out) {
         if (row > rows_) {
             break;
         }
-        std::u32string text = decode(lines[i]);
+        std::u32string text = decodeUtf8(lines[i]);
         if (static_cast<int>(text.size()) > columns_) {
             text.resize(static_cast<std::size_t>(columns_));
         }

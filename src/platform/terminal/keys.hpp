@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/platform.hpp"
+#include "platform/utf8.hpp"
 
 #include <cstdint>
 #include <string>
@@ -66,6 +67,10 @@ class KeyDecoder {
     void expire(std::int64_t now, std::vector<InputEvent>& out);
     // The moment at which expire() will have something to resolve, or -1.
     std::int64_t deadline() const;
+    // The reader held input back (its queue was full) and reads on at the moment now: the
+    // rest of a sequence may have waited in the kernel all along, so what the decoder holds
+    // counts from now, as if its last byte had just come.
+    void resume(std::int64_t now);
     // Modifiers held on the Linux console (which sends Ctrl+Left as plain Left): added to
     // keys whose sequence carries no modifier of its own.
     void setConsoleModifiers(int modifiers) { consoleModifiers_ = modifiers; }
@@ -89,8 +94,7 @@ class KeyDecoder {
     int ss3Modifier_ = -1; // digits of an old-style SS3 modifier (ESC O 5 D)
     std::uint8_t x10_[3]{};
     int x10Count_ = 0;
-    char32_t utf8_ = 0;
-    int utf8Need_ = 0;
+    Utf8Decoder utf8_;
     std::int64_t lastByte_ = 0;
     int consoleModifiers_ = 0;
 };

@@ -1,6 +1,6 @@
-#include "platform/terminal_sound.hpp"
+#include "platform/terminal/sound.hpp"
 
-#include "platform/terminal_clock.hpp"
+#include "platform/terminal/clock.hpp"
 
 #include <array>
 #include <atomic>
@@ -156,7 +156,10 @@ class AlsaStream {
     static constexpr unsigned Rate = 48000;
     static constexpr std::size_t Chunk = Rate / 200; // 5 ms
     static constexpr std::int16_t Amplitude = 6000;
-    static constexpr std::int64_t IdleAfterMicros = 1'000'000;
+    // Silence rendered this long after the last sound (past the lag and the device's
+    // buffer, and the gaps inside a siren or a tune) lets the thread sleep until the next
+    // change.
+    static constexpr std::int64_t IdleAfterMicros = 150'000;
 
     static std::int64_t sampleTime(std::int64_t base, std::uint64_t n) {
         return base + static_cast<std::int64_t>(n * 1'000'000ULL / Rate);
@@ -199,7 +202,8 @@ class AlsaStream {
         std::uint64_t n = 0;
         int hz = 0;
         double phase = 0.0;
-        std::int64_t lastSound = steadyMicros();
+        // Nothing has sounded yet: the thread sleeps from the start until the first change.
+        std::int64_t lastSound = steadyMicros() - IdleAfterMicros - 1;
         for (;;) {
             const std::int64_t start = sampleTime(base, n);
             const bool stopping = stop_.load(std::memory_order_acquire);
@@ -319,13 +323,7 @@ class AlsaTone final : public ToneOutput {
         stream_->requestStop();
         // What is still due plays out (the lag and a buffer), then the thread closes the
         // device; one that does not answer by then is left behind.
-        timespec limit{};
-        clock_gettime(CLOCK_REALTIME, &limit);
-        limit.tv_nsec += 400'000'000;
-        if (limit.tv_nsec >= 1'000'000'000) {
-            limit.tv_nsec -= 1'000'000'000;
-            ++limit.tv_sec;
-        }
+        const timespec limit = timespecOf(realMicros() + 400'000);
         if (pthread_timedjoin_np(thread_, nullptr, &limit) != 0) {
             pthread_detach(thread_);
         }

@@ -1,24 +1,38 @@
-#include "platform/terminal_clock.hpp"
+#include "platform/terminal/clock.hpp"
 
 #include <cerrno>
-#include <ctime>
 
 namespace platform::term {
 
-std::int64_t steadyMicros() {
+namespace {
+std::int64_t microsOf(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
 }
+} // namespace
 
-bool sleepUntil(std::int64_t micros) {
+std::int64_t steadyMicros() {
+    return microsOf(CLOCK_MONOTONIC);
+}
+
+std::int64_t realMicros() {
+    return microsOf(CLOCK_REALTIME);
+}
+
+timespec timespecOf(std::int64_t micros) {
     if (micros < 0) {
         micros = 0;
     }
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(micros / 1'000'000);
     ts.tv_nsec = static_cast<long>(micros % 1'000'000) * 1000;
-    const int r = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+    return ts;
+}
+
+bool sleepUntil(std::int64_t micros) {
+    const timespec at = timespecOf(micros);
+    const int r = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
     if (r == 0) {
         return true;
     }
@@ -32,9 +46,7 @@ bool sleepUntil(std::int64_t micros) {
     if (left <= 0) {
         return true;
     }
-    timespec rel{};
-    rel.tv_sec = static_cast<time_t>(left / 1'000'000);
-    rel.tv_nsec = static_cast<long>(left % 1'000'000) * 1000;
+    const timespec rel = timespecOf(left);
     return clock_nanosleep(CLOCK_MONOTONIC, 0, &rel, nullptr) != EINTR;
 }
 

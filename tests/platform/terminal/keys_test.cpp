@@ -1,4 +1,4 @@
-#include "platform/terminal_keys.hpp"
+#include "platform/terminal/keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +163,15 @@ TEST(KeyDecoder, LoneEscIsTheEscKeyAfterItsTimeout) {
     d.feed("\x1b", 0, out);
     d.feed("[A", KeyDecoder::EscTimeoutMicros + 5'000, out);
     EXPECT_EQ(render(out), "27 91 65");
+
+    // Unless the reader held the rest back (its queue was full) and reads on only now.
+    out.clear();
+    d.feed("\x1b", 0, out);
+    d.resume(KeyDecoder::EscTimeoutMicros + 5'000);
+    d.feed("[A", KeyDecoder::EscTimeoutMicros + 5'000, out);
+    EXPECT_EQ(render(out), "0 72");
+    d.resume(KeyDecoder::EscTimeoutMicros + 6'000); // nothing held: nothing changes
+    EXPECT_EQ(d.deadline(), -1);
 
     // Two Escs typed quickly are two Escs.
     out.clear();

@@ -1,7 +1,7 @@
 // Every key the terminal decoder knows, in every form a terminal sends it, against the code
 // pair a DOS program reads for it. The expected codes come from the PC BIOS keyboard
 // convention, written out here on their own, not from the decoder's tables.
-#include "platform/terminal_keys.hpp"
+#include "platform/terminal/keys.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_keys.hpp"
+#include "platform/terminal/keys.hpp"
 
 #include "platform/cp437.hpp"
 
@@ -183,6 +183,21 @@ long parameterAt(const std::vector<long>& p, std::size_t i) {
     return i < p.size() ? p[i] : -1;
 }
 
+// The key of a final byte that names one by itself, the same after CSI ("CSI 1;5D") and SS3
+// ("ESC O D"): the arrows, Home, End, F1-F4; -1 for the others.
+int finalKey(std::uint8_t final) {
+    static constexpr std::string_view Finals = "ABCDHFPQRS";
+    static constexpr int Keys[] = {Up, Down, Right, Left, Home, End, F1, F2, F3, F4};
+    const auto at = Finals.find(static_cast<char>(final));
+    return at == std::string_view::npos ? -1 : Keys[at];
+}
+
+// rxvt's arrows with a modifier in the final byte: a to d (Shift after CSI, Ctrl after SS3).
+int rxvtArrow(std::uint8_t final) {
+    static constexpr int Keys[] = {Up, Down, Right, Left};
+    return final >= 'a' && final <= 'd' ? Keys[final - 'a'] : -1;
+}
+
 // Control bytes as the DOS keyboard gives them.
 void control(std::uint8_t b, std::vector<InputEvent>& out) {
     switch (b) {
@@ -245,7 +260,7 @@ void KeyDecoder::reset() {
     params_.clear();
     ss3Modifier_ = -1;
     x10Count_ = 0;
-    utf8Need_ = 0;
+    utf8_.reset();
 }
 
 std::int64_t KeyDecoder::deadline() const {
@@ -256,6 +271,12 @@ std::int64_t KeyDecoder::deadline() const {
         return lastByte_ + EscTimeoutMicros;
     default:
         return lastByte_ + SequenceTimeoutMicros;
+    }
+}
+
+void KeyDecoder::resume(std::int64_t now) {
+    if (state_ != State::Ground) {
+        lastByte_ = now;
     }
 }
 
@@ -323,20 +344,22 @@ void KeyDecoder::byte(std::uint8_t b, std::vector<InputEvent>& out) {
         }
         return;
     case State::Utf8:
-        if ((b & 0xC0) != 0x80) {
+        switch (utf8_.feed(b)) {
+        case Utf8Decoder::Step::More:
+            return;
+        case Utf8Decoder::Step::Done: {
+            state_ = State::Ground;
+            const int cp = utf8_.value() >= 0x80 ? cp437FromUnicode(utf8_.value()) : -1;
+            if (cp >= 0x80) {
+                out.push_back(InputEvent::key(static_cast<std::uint8_t>(cp)));
+            }
+            return;
+        }
+        default:
             reset(); // broken character: dropped, the byte starts afresh
             ground(b, out);
             return;
         }
-        utf8_ = (utf8_ << 6) | (b & 0x3F);
-        if (--utf8Need_ == 0) {
-            state_ = State::Ground;
-            const int cp = utf8_ >= 0x80 ? cp437FromUnicode(utf8_) : -1;
-            if (cp >= 0x80) {
-                out.push_back(InputEvent::key(static_cast<std::uint8_t>(cp)));
-            }
-        }
-        return;
     case State::Skip:
         if (b >= 0x40 && b <= 0x7E) {
             reset();
@@ -362,19 +385,9 @@ void KeyDecoder::ground(std::uint8_t b, std::vector<InputEvent>& out) {
         out.push_back(InputEvent::key(b));
         return;
     }
-    if (b >= 0xC2 && b <= 0xDF) {
-        utf8Need_ = 1;
-        utf8_ = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        utf8Need_ = 2;
-        utf8_ = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        utf8Need_ = 3;
-        utf8_ = b & 0x07;
-    } else {
-        return; // not a UTF-8 lead byte
-    }
-    state_ = State::Utf8;
+    if (utf8_.feed(b) == Utf8Decoder::Step::More) {
+        state_ = State::Utf8;
+    } // else not a UTF-8 lead byte: dropped
 }
 
 void KeyDecoder::escape(std::uint8_t b, std::vector<InputEvent>& out) {
@@ -479,6 +492,17 @@ void KeyDecoder::dispatchCsi(char final, std::vector<InputEvent>& out) {
     const int extra = alt ? mods::Alt : 0;
     auto withAlt = [extra](int m) { return m < 0 ? (extra != 0 ? extra : -1) : (m | extra); };
 
+    const auto finalByte = static_cast<std::uint8_t>(final);
+    if (const int key = finalKey(finalByte); key >= 0) {
+        // "CSI 1;5D" carries the modifier second; old forms ("CSI 5D") carry it alone.
+        const long parameter = second >= 0 ? second : (p > 1 ? p : -1);
+        namedKey(key, withAlt(modifierBits(parameter)), out);
+        return;
+    }
+    if (const int key = rxvtArrow(finalByte); key >= 0) {
+        namedKey(key, withAlt(mods::Shift), out);
+        return;
+    }
     switch (final) {
     case '~':
     case '^':
@@ -498,33 +522,6 @@ void KeyDecoder::dispatchCsi(char final, std::vector<InputEvent>& out) {
             m = (m < 0 ? 0 : m) | k.modifiers | marked;
         }
         namedKey(k.key, withAlt(m), out);
-        return;
-    }
-    case 'A':
-    case 'B':
-    case 'C':
-    case 'D':
-    case 'H':
-    case 'F':
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': {
-        static constexpr std::string_view Finals = "ABCDHFPQRS";
-        static constexpr int Keys[] = {Up, Down, Right, Left, Home, End, F1, F2, F3, F4};
-        const int key = Keys[Finals.find(final)];
-        // "CSI 1;5D" carries the modifier second; old forms ("CSI 5D") carry it alone.
-        const long parameter = second >= 0 ? second : (p > 1 ? p : -1);
-        namedKey(key, withAlt(modifierBits(parameter)), out);
-        return;
-    }
-    case 'a':
-    case 'b':
-    case 'c':
-    case 'd': {
-        // rxvt: Shift+arrows.
-        static constexpr int Keys[] = {Up, Down, Right, Left};
-        namedKey(Keys[final - 'a'], withAlt(mods::Shift), out);
         return;
     }
     case 'Z':
@@ -551,40 +548,15 @@ void KeyDecoder::ss3(std::uint8_t b, std::vector<InputEvent>& out) {
     if (alt) {
         m = (m < 0 ? 0 : m) | mods::Alt;
     }
-    switch (b) {
-    case 'A':
-        namedKey(Up, m, out);
-        return;
-    case 'B':
-        namedKey(Down, m, out);
-        return;
-    case 'C':
-        namedKey(Right, m, out);
-        return;
-    case 'D':
-        namedKey(Left, m, out);
-        return;
-    case 'H':
-        namedKey(Home, m, out);
-        return;
-    case 'F':
-        namedKey(End, m, out);
-        return;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-        namedKey(F1 + (b - 'P'), m, out);
-        return;
-    case 'a':
-    case 'b':
-    case 'c':
-    case 'd': {
-        // rxvt: Ctrl+arrows.
-        static constexpr int Keys[] = {Up, Down, Right, Left};
-        namedKey(Keys[b - 'a'], (m < 0 ? 0 : m) | mods::Ctrl, out);
+    if (const int key = finalKey(b); key >= 0) {
+        namedKey(key, m, out);
         return;
     }
+    if (const int key = rxvtArrow(b); key >= 0) {
+        namedKey(key, (m < 0 ? 0 : m) | mods::Ctrl, out);
+        return;
+    }
+    switch (b) {
     case 'M':
         out.push_back(InputEvent::key(13)); // keypad Enter
         return;

@@ -1,0 +1,433 @@
+#include "platform/terminal/machine.hpp"
+
+#include "platform/cp437.hpp"
+#include "platform/terminal/clock.hpp"
+#include "platform/terminal/signals.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <linux/keyboard.h>
+#include <linux/tiocl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform::term {
+
+namespace {
+
+// Bytes read from the terminal at a time at most.
+constexpr std::size_t InputChunk = 4096;
+
+bool endsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+} // namespace
+
+TerminalKind classifyTerminal(const char* term, const char* colorterm, const char* noColor) {
+    TerminalKind kind;
+    const std::string_view t = term != nullptr ? term : "";
+    const std::string_view c = colorterm != nullptr ? colorterm : "";
+    kind.linuxConsole = t == "linux" || t.substr(0, 6) == "linux-";
+    kind.cursor = kind.linuxConsole ? CursorStyle::LinuxConsole : CursorStyle::Decscusr;
+    const bool noColour = (noColor != nullptr && noColor[0] != '\0') || t == "vt52" ||
+                          t == "vt100" || t == "vt102" || t == "vt220" || endsWith(t, "-m") ||
+                          endsWith(t, "-mono");
+    if (noColour) {
+        kind.colours = ColourMode::Mono;
+    } else if (kind.linuxConsole) {
+        kind.colours = ColourMode::BoldBright;
+    } else if (c == "truecolor" || c == "24bit") {
+        kind.colours = ColourMode::TrueColour;
+    } else {
+        kind.colours = ColourMode::Ansi16;
+    }
+    return kind;
+}
+
+TerminalMachine::TerminalMachine(int inFd, int outFd, TerminalKind kind)
+    : in_(inFd), out_(outFd), kind_(kind), writer_(kind.colours, kind.cursor),
+      tick_([this] { runTick(); }) {
+    if (kind.colours == ColourMode::Mono) {
+        setVideoMode(MonoTextMode);
+        setTextMode(MonoTextMode);
+    }
+}
+
+std::int64_t TerminalMachine::monotonicMicros() {
+    return steadyMicros() - origin_;
+}
+
+void TerminalMachine::updateSize() {
+    winsize ws{};
+    if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        writer_.setTerminalSize(ws.ws_col, ws.ws_row);
+    } else {
+        writer_.setTerminalSize(ScreenColumns, ScreenRows);
+    }
+}
+
+void TerminalMachine::processSignals() {
+    const signals::Pending pending = signals::takePending();
+    if (pending.resized) {
+        if (!writer_.fits()) {
+            // What was typed before the terminal grew was typed under the notice: read it
+            // now, while the notice still holds input from the program.
+            pollfd p{in_, POLLIN, 0};
+            while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0) {
+                readInput(InputChunk); // dropped whole: the queue does not grow
+            }
+        }
+        updateSize();
+    }
+    if (pending.repaint) {
+        writer_.invalidate();
+    }
+}
+
+long TerminalMachine::runDueTicks() {
+    return ticks_.runDue(monotonicMicros(), screen_, tick_);
+}
+
+std::int64_t TerminalMachine::tickWake() const {
+    return ticks_.wakeAt(screen_);
+}
+
+void TerminalMachine::setTickHandler(TickHandler handler) {
+    MachineCore::setTickHandler(std::move(handler));
+    ticks_.soon(); // what the new handler shows is not known before it ran
+}
+
+void TerminalMachine::holdTicks(std::int64_t until, int offset, int bytes) {
+    ticks_.hold(until, offset, bytes);
+}
+
+void TerminalMachine::tickSoon() {
+    ticks_.soon();
+}
+
+std::int64_t TerminalMachine::nextSecondAt() {
+    const std::int64_t now = monotonicMicros();
+    return now + (1'000'000 - realMicros() % 1'000'000);
+}
+
+void TerminalMachine::present() {
+    runDueTicks();
+    ticks_.repair(monotonicMicros(), screen_, tick_);
+    if (!signals::terminalOurs()) {
+        return;
+    }
+    for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
+        writer_.ring();
+    }
+    CursorRequest cursor;
+    cursor.visible = cursorVisible();
+    cursor.block = (cursorStart() & 0x1F) <= cursorEnd() / 2;
+    cursor.column = cursorColumn();
+    cursor.row = cursorRow();
+    frame_.clear();
+    writer_.frame(screen_, cursor, frame_);
+    signals::setMouseReporting(writer_.mouseReporting());
+    if (!frame_.empty()) {
+        writeOut(frame_);
+    }
+}
+
+void TerminalMachine::writeOut(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(out_, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{out_, POLLOUT, 0};
+            poll(&p, 1, 100);
+            continue;
+        }
+        hangUp(); // the terminal is gone
+    }
+}
+
+void TerminalMachine::deliver(const std::vector<InputEvent>& events) {
+    for (const auto& e : events) {
+        if (!writer_.fits()) {
+            continue; // while the notice shows, input is held from the program
+        }
+        if (e.kind == InputEvent::Kind::Mouse) {
+            if (!mouseShown_) {
+                continue;
+            }
+            if (unseenPress_) {
+                laterReports_.push_back(e.mouse);
+            } else {
+                applyMouse(e.mouse);
+            }
+            continue;
+        }
+        if (e.extended) {
+            keys_.push_back(0);
+        }
+        keys_.push_back(e.code);
+    }
+}
+
+void TerminalMachine::applyMouse(const MouseReport& report) {
+    const int before = mouse_.buttons;
+    if (applyMouseReport(mouse_, report)) {
+        mouseChanged_ = true;
+    }
+    if ((mouse_.buttons & ~before) != 0) {
+        unseenPress_ = true;
+    }
+}
+
+std::size_t TerminalMachine::readRoom() const {
+    // A byte gives two codes at most (a key without a character: 0 and its scan code), and
+    // the Escs of a sequence the decoder holds give two more when a byte ends it.
+    const std::size_t ahead = keys_.size() + laterReports_.size() + 2;
+    return ahead >= TypeAheadCodes ? 0 : std::min((TypeAheadCodes - ahead) / 2, InputChunk);
+}
+
+void TerminalMachine::readInput(std::size_t most) {
+    char buffer[InputChunk];
+    const ssize_t n = ::read(in_, buffer, std::min(most, sizeof buffer));
+    if (n == 0) {
+        hangUp();
+    }
+    if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) {
+            return;
+        }
+        hangUp();
+    }
+    const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    if (kind_.linuxConsole && bytes.find('\x1b') != std::string_view::npos) {
+        // The Linux console sends Ctrl+arrows as plain arrows; its keyboard tells.
+        char request = TIOCL_GETSHIFTSTATE;
+        int modifiers = 0;
+        if (ioctl(in_, TIOCLINUX, &request) == 0) {
+            const int state = static_cast<unsigned char>(request);
+            const int ctrl = (1 << KG_CTRL) | (1 << KG_CTRLL) | (1 << KG_CTRLR);
+            modifiers = (state & ctrl) != 0 ? mods::Ctrl : 0;
+        }
+        decoder_.setConsoleModifiers(modifiers);
+    }
+    if (stalled_) {
+        resumeKeys();
+    }
+    events_.clear();
+    decoder_.feed(bytes, monotonicMicros(), events_);
+    deliver(events_);
+}
+
+void TerminalMachine::expireKeys() {
+    if (!stalled_) {
+        events_.clear();
+        decoder_.expire(monotonicMicros(), events_);
+        deliver(events_);
+    }
+}
+
+void TerminalMachine::resumeKeys() {
+    decoder_.resume(monotonicMicros());
+    stalled_ = false;
+}
+
+void TerminalMachine::pollInput() {
+    processSignals();
+    for (;;) {
+        expireKeys();
+        const std::size_t room = readRoom();
+        if (room == 0) {
+            stalled_ = true; // the rest waits in the kernel
+            return;
+        }
+        // Keys still waiting come first: more is read when they are gone, or at once when the
+        // decoder holds an unfinished sequence (whose timeout runs).
+        if (!keys_.empty() && decoder_.deadline() < 0 && !stalled_) {
+            return;
+        }
+        pollfd p{in_, POLLIN, 0};
+        const int r = poll(&p, 1, 0);
+        if (r > 0 && (p.revents & POLLIN) != 0) {
+            readInput(room);
+            continue;
+        }
+        if (stalled_) {
+            resumeKeys(); // nothing was held back after all
+        }
+        if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            hangUp();
+        }
+        return;
+    }
+}
+
+void TerminalMachine::waitEvents(std::int64_t until) {
+    std::int64_t wakeAt = until;
+    if (const std::int64_t d = decoder_.deadline(); d >= 0 && !stalled_) {
+        wakeAt = std::min(wakeAt, d);
+    }
+    const timespec ts = timespecOf(wakeAt - monotonicMicros());
+    // A full queue takes no more input: the terminal is left out of the wait (else it would
+    // end it at once, again and again).
+    const std::size_t room = readRoom();
+    pollfd fds[2] = {{room > 0 ? in_ : -1, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
+    const int r = ppoll(fds, 2, wakeAt == TickSchedule::Never ? nullptr : &ts, nullptr);
+    if (r < 0) {
+        processSignals(); // EINTR: a handler ran
+        return;
+    }
+    // Input first: it came before the signals' work, which may read what is pending itself
+    // (then the readiness seen here is stale, and a read would block).
+    if ((fds[0].revents & POLLIN) != 0) {
+        readInput(room);
+    } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        hangUp();
+    }
+    if ((fds[1].revents & POLLIN) != 0) {
+        processSignals();
+    }
+    expireKeys();
+}
+
+bool TerminalMachine::keysReady() const {
+    return !keys_.empty() && writer_.fits();
+}
+
+std::uint8_t TerminalMachine::readKey() {
+    for (;;) {
+        pollInput();
+        if (keysReady()) {
+            const std::uint8_t code = keys_.front();
+            keys_.pop_front();
+            return code;
+        }
+        present();
+        waitEvents(tickWake());
+    }
+}
+
+bool TerminalMachine::keyPressed() {
+    pollInput();
+    return keysReady();
+}
+
+void TerminalMachine::waitForInput() {
+    const long ticks = ticks_.ticksRun();
+    for (;;) {
+        pollInput();
+        if (keysReady() || mouseChanged_) {
+            mouseChanged_ = false;
+            return;
+        }
+        present();
+        if (ticks_.ticksRun() != ticks) {
+            return;
+        }
+        waitEvents(tickWake());
+    }
+}
+
+void TerminalMachine::delayUntil(std::int64_t micros) {
+    for (;;) {
+        present();
+        if (monotonicMicros() >= micros) {
+            break;
+        }
+        if (!sleepUntil(origin_ + std::min(micros, tickWake()))) {
+            processSignals();
+        }
+    }
+    lastDeadline_ = origin_ + micros;
+}
+
+std::int64_t TerminalMachine::eventTime() const {
+    // A change made just after a delay belongs to the delay's end: the sound keeps the
+    // program's schedule, not the scheduler's lateness in waking it, nor a moment the
+    // program spent behind it. The ALSA thread plays AlsaLagMicros late, so a change up to
+    // nearly that late still lands on its own sample.
+    const std::int64_t now = steadyMicros();
+    if (lastDeadline_ >= 0 && now >= lastDeadline_ && now - lastDeadline_ < AlsaLagMicros - 5'000) {
+        return lastDeadline_;
+    }
+    return now;
+}
+
+void TerminalMachine::toneOn(int hertz) {
+    if (tone_) {
+        tone_->set(hertz > 18 ? hertz : 0, eventTime());
+    }
+}
+
+void TerminalMachine::toneOff() {
+    if (tone_) {
+        tone_->set(0, eventTime());
+    }
+}
+
+Date TerminalMachine::today() {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday};
+}
+
+TimeOfDay TerminalMachine::timeOfDay() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    return TimeOfDay{local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
+                     static_cast<int>(ts.tv_nsec / 10'000'000)};
+}
+
+bool TerminalMachine::mouseReset() {
+    mouseShown_ = false;
+    writer_.setMouseReporting(false);
+    mouse_ = MouseState{ScreenColumns * 4, (ScreenRows / 2) * 8, 0}; // the centre, no button
+    mouseChanged_ = false;
+    unseenPress_ = false;
+    laterReports_.clear();
+    return true;
+}
+
+void TerminalMachine::mouseShow() {
+    mouseShown_ = true;
+    writer_.setMouseReporting(true);
+}
+
+void TerminalMachine::mouseHide() {
+    mouseShown_ = false;
+    writer_.setMouseReporting(false);
+    mouse_.buttons = 0; // no reports come now, so no release would be seen
+    unseenPress_ = false;
+    laterReports_.clear();
+}
+
+MouseState TerminalMachine::mouseStatus() {
+    pollInput();
+    const MouseState seen = mouse_;
+    unseenPress_ = false;
+    // What came after the press counts now, up to the next press.
+    while (!laterReports_.empty() && !unseenPress_) {
+        applyMouse(laterReports_.front());
+        laterReports_.pop_front();
+    }
+    return seen;
+}
+
+} // namespace platform::term
