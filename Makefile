@@ -144,3 +144,30 @@ bench:
 	$(call reconfigure,dev)
 	cmake --build --preset dev -j $(JOBS) --target sx_bench
 	./build/dev/bench/sx_bench --json build/bench/results.json --markdown build/bench/results.md $(BENCH_ARGS)
+
+# The web edition: both programs for WebAssembly and the static folder build/web/site
+# (package groups web and web-test). web-serve serves the folder on
+# localhost; test-web runs the browser tests in headless Chromium (npm packages from
+# tests/web/package-lock.json); bench-web measures the page.
+WEB_PORT ?= 8437
+WEB_BENCH_ARGS ?=
+
+.PHONY: web web-serve test-web bench-web
+web:
+	$(PACKAGES) web
+	$(call configure,web)
+	cmake --build --preset web -j $(JOBS)
+
+web-serve: web
+	python3 web/serve.py build/web/site --port $(WEB_PORT)
+
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
+	$(PACKAGES) web-test
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+
+test-web: web build tests/web/node_modules/.package-lock.json
+	cd tests/web && node --test --test-concurrency=1
+
+bench-web: web build tests/web/node_modules/.package-lock.json
+	mkdir -p build/bench
+	cd tests/web && node bench.mjs --json ../../build/bench/web.json --markdown ../../build/bench/web.md $(WEB_BENCH_ARGS)

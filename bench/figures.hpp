@@ -21,7 +21,8 @@ struct Idle {
     FrameCost cost;
     double cpuPercent = NaN;  // from schedstat (nanoseconds)
     double statPercent = NaN; // from utime + stime (clock ticks)
-    double wakeups = NaN;     // context switches per second
+    double wakeups = NaN;     // voluntary context switches per second: each sleep ends in one
+    double preemptions = NaN; // involuntary ones per second (the CPU taken away, no wake-up)
     int threads = 0;
 };
 Idle measureIdle(Session& s, int windowMs);

@@ -1,5 +1,7 @@
 #include "bench/frames.hpp"
 
+#include "platform/utf8.hpp"
+
 #include <vterm.h>
 
 #include <algorithm>
@@ -76,6 +78,8 @@ ByteParts classifyBytes(std::string_view b) {
 }
 
 namespace {
+
+using platform::utf8Length;
 
 constexpr std::uint8_t Bold = 1, Underline = 2, Blink = 4, Reverse = 8, Italic = 16, Strike = 32;
 
@@ -210,10 +214,6 @@ std::size_t digits(int n) {
         ++d;
     }
     return d;
-}
-
-std::size_t utf8Length(char32_t cp) {
-    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
 }
 
 // The SGR parameter text of one colour, as foreground or background.

@@ -24,7 +24,8 @@ Idle measureIdle(Session& s, int windowMs) {
     r.cpuPercent = 100.0 * static_cast<double>(c1.runNanos - c0.runNanos) / 1e9 / r.seconds;
     r.statPercent = 100.0 * static_cast<double>(c1.statTicks - c0.statTicks) /
                     static_cast<double>(clockTicksPerSecond()) / r.seconds;
-    r.wakeups = static_cast<double>(c1.switches - c0.switches) / r.seconds;
+    r.wakeups = static_cast<double>(c1.sleeps - c0.sleeps) / r.seconds;
+    r.preemptions = static_cast<double>(c1.preemptions - c0.preemptions) / r.seconds;
     r.threads = c1.threads;
     r.ok = true;
     return r;
@@ -65,11 +66,9 @@ void idleCpuRow(Report& rep, const std::string& program, const Idle& idle) {
     row.ratio = "";
     row.target = "<= 0.2 %";
     row.met = metIf(idle.ok, idle.cpuPercent <= 0.2);
-    row.values = {{"cpuPercent", idle.cpuPercent},
-                  {"statPercent", idle.statPercent},
-                  {"wakeupsPerSecond", idle.wakeups},
-                  {"threads", idle.threads},
-                  {"seconds", idle.seconds}};
+    row.values = {{"cpuPercent", idle.cpuPercent},    {"statPercent", idle.statPercent},
+                  {"wakeupsPerSecond", idle.wakeups}, {"preemptionsPerSecond", idle.preemptions},
+                  {"threads", idle.threads},          {"seconds", idle.seconds}};
     rep.rows.push_back(row);
 }
 

@@ -81,14 +81,18 @@ void peerRows(Report& rep, const Config& cfg, const std::string& program, const 
     const double wakeRatio = ratio(ours.wakeups, peer.idle.wakeups);
     wakeRow.measured =
         ok ? fixed(ours.wakeups, 2) + " : " + fixed(peer.idle.wakeups, 2) + " per second" : "n/a";
-    wakeRow.reference =
-        ok ? std::to_string(ours.threads) + " : " + std::to_string(peer.idle.threads) + " threads"
-           : "n/a";
+    wakeRow.reference = ok ? "preempted " + fixed(ours.preemptions, 2) + " : " +
+                                 fixed(peer.idle.preemptions, 2) + "/s; " +
+                                 std::to_string(ours.threads) + " : " +
+                                 std::to_string(peer.idle.threads) + " threads"
+                           : "n/a";
     wakeRow.ratio = ok ? fixed(wakeRatio, 2) : "n/a";
     wakeRow.target = "<= 1.5 /s";
     wakeRow.met = metIf(ours.ok, ours.wakeups <= 1.5);
     wakeRow.values = {{"oursWakeupsPerSecond", ours.wakeups},
                       {"peerWakeupsPerSecond", peer.idle.wakeups},
+                      {"oursPreemptionsPerSecond", ours.preemptions},
+                      {"peerPreemptionsPerSecond", peer.idle.preemptions},
                       {"ratio", wakeRatio}};
     rep.rows.push_back(wakeRow);
     if (!peer.present && program == "sxasm") {

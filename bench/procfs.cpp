@@ -99,9 +99,10 @@ CpuSample sampleCpu(pid_t pid) {
         std::istringstream status(readAll(task + "/status"));
         std::string line;
         while (std::getline(status, line)) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-                s.switches += toInt(line.substr(line.find(':') + 1));
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+                s.sleeps += toInt(line.substr(line.find(':') + 1));
+            } else if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+                s.preemptions += toInt(line.substr(line.find(':') + 1));
             }
         }
         ++s.threads;

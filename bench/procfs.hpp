@@ -18,7 +18,10 @@ struct CpuSample {
     bool valid = false;
     std::int64_t statTicks = 0; // utime + stime of the whole process (/proc/<pid>/stat)
     std::int64_t runNanos = 0;  // time on a CPU of all its threads (/proc/<pid>/task/*/schedstat)
-    std::int64_t switches = 0;  // voluntary + involuntary context switches of all its threads
+    // Context switches of all its threads: voluntary ones (a thread went to sleep, so each is
+    // one wake-up when it ends) and involuntary ones (the scheduler took the CPU away).
+    std::int64_t sleeps = 0;
+    std::int64_t preemptions = 0;
     int threads = 0;
     std::int64_t at = 0; // nowNanos() when taken
 };

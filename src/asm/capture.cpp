@@ -1,10 +1,11 @@
 #include "asm/capture.hpp"
 
-#include "asm/messages.hpp"
+#include "asm/windows.hpp"
 #include "help/help.hpp"
 #include "model/tables.hpp"
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
+#include "session/main_screen.hpp"
 #include "toolkit/field_editor.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
@@ -18,33 +19,23 @@ using platform::operator""_cp;
 
 namespace {
 
-constexpr auto Shade = "▓▓▓▓"_cp;
 constexpr int WordWidth = 15;
 constexpr int MnemonicToneLength = 250;
 constexpr int OperandToneLength = 450;
 
-bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+// Replaces the operand by a marker. (Appending to the emptied text, rather than assigning,
+// keeps GCC 12 from a false -Wrestrict warning on the inlined copy.)
+void setMarker(std::string& operand, std::string_view marker) {
+    operand.clear();
+    operand.append(marker);
 }
 
-bool isRegisterLetter(char c) {
-    return c != '\0' && std::string_view("AXLBSTF").find(c) != std::string_view::npos;
+// The digit of a register named by one letter, or '\0'.
+char letterRegisterDigit(char c) {
+    return model::registerDigit(std::string_view(&c, 1));
 }
 
-bool isShift(std::string_view mnemonic) {
-    return mnemonic == "SHIFTL" || mnemonic == "SHIFTR";
-}
-
-// The window for an SVC number or a shift count that is no hexadecimal digit.
-void showCountError() {
-    showErrorWindow(17, 11, 68, 18,
-                    {{22, 13, "El valor de \"n\" tiene que ser entre [0..F]"},
-                     {22, 14, "\"n\"=Valor entero hexadecimal."},
-                     {22, 15, "y no es tomado como valor de registro"}},
-                    {25, 17, PressEnterToContinue});
-}
-
-void setModeFlags(LineFlags& flags, char n, char i, char x) {
+void setModeFlags(model::Flags& flags, char n, char i, char x) {
     flags.n = n;
     flags.i = i;
     flags.x = x;
@@ -54,7 +45,7 @@ void setModeFlags(LineFlags& flags, char n, char i, char x) {
 }
 
 // A leading "+" asks for format 4: it becomes e = 1 and leaves the mnemonic.
-void format4Step(std::string& mnemonic, LineFlags& flags, bool& flagsProduced) {
+void format4Step(std::string& mnemonic, model::Flags& flags, bool& flagsProduced) {
     if (!mnemonic.empty() && mnemonic.front() == '+') {
         flags.e = '1';
         mnemonic.erase(0, 1);
@@ -65,7 +56,7 @@ void format4Step(std::string& mnemonic, LineFlags& flags, bool& flagsProduced) {
 }
 
 // «hhh,X»: the suffix goes, x = 1; a prefix in front stays for the main loop to report.
-void indexedRule(std::string& mnemonic, std::string& operand, LineFlags& flags,
+void indexedRule(std::string& mnemonic, std::string& operand, model::Flags& flags,
                  bool& flagsProduced) {
     operand.erase(operand.size() - 2);
     setModeFlags(flags, '0', '0', '1');
@@ -73,7 +64,7 @@ void indexedRule(std::string& mnemonic, std::string& operand, LineFlags& flags,
 }
 
 // «hhh», «#hhh», «@hhh»; anything else becomes the shade marker and the flags stay.
-void addressAnalysis(std::string& mnemonic, std::string& operand, LineFlags& flags,
+void addressAnalysis(std::string& mnemonic, std::string& operand, model::Flags& flags,
                      bool& flagsProduced) {
     const bool prefixed = !operand.empty() && (operand.front() == '#' || operand.front() == '@');
     const std::size_t first = (prefixed && operand.size() > 1) ? 1 : 0;
@@ -99,18 +90,17 @@ void svcRule(std::string& operand) {
     if (operand.size() == 1 && isHexDigit(operand.front())) {
         return;
     }
-    showCountError();
-    operand = ',';
+    showWindow(Window::CountRange);
+    setMarker(operand, NoRegisterForm);
 }
 
 // CLEAR, TIXR: one register, named by the last character.
 void oneRegisterRule(std::string& operand) {
-    const char last = operand.empty() ? '\0' : operand.back();
-    if (!isRegisterLetter(last)) {
-        operand = ',';
+    const char digit = operand.empty() ? '\0' : letterRegisterDigit(operand.back());
+    if (digit == '\0') {
+        setMarker(operand, NoRegisterForm);
         return;
     }
-    const char digit = model::registerDigit(std::string_view(&last, 1));
     if (operand.size() == 1) {
         operand = {digit, '0'};
     } else {
@@ -119,36 +109,31 @@ void oneRegisterRule(std::string& operand) {
 }
 
 // Two registers, or for the shifts a register and a count, around the first comma.
-void registerPairRule(const std::string& mnemonic, std::string& operand) {
+void registerPairRule(model::Format2Operand kind, std::string& operand) {
     const std::string r1 = operand.substr(0, 2);
     const std::string r2 = operand.substr(operand.find(',') + 1, 2);
-    char d1 = '\0';
-    if (r1 == "PC" || r1 == "SW") {
-        d1 = model::registerDigit(r1);
-    } else if (r1.size() == 2 && r1[1] == ',' && isRegisterLetter(r1[0])) {
-        d1 = model::registerDigit(std::string_view(r1.data(), 1));
-    }
+    // The first register is "PC" or "SW", or one letter followed by the comma.
+    const char d1 =
+        (r1.size() == 2 && r1[1] == ',') ? letterRegisterDigit(r1[0]) : model::registerDigit(r1);
     if (d1 == '\0') {
-        operand = ',';
+        setMarker(operand, NoRegisterForm);
         return;
     }
-    if (isShift(mnemonic)) {
+    if (kind == model::Format2Operand::RegisterCount) {
         // The count as typed: none, or hexadecimal digits (A, B and F are digits here).
         for (char c : r2) {
             if (!isHexDigit(c)) {
-                showCountError();
-                operand = ',';
+                showWindow(Window::CountRange);
+                setMarker(operand, NoRegisterForm);
                 return;
             }
         }
         operand = std::string(1, d1) + r2;
         return;
     }
-    const char d2 = (r2 == "PC" || r2 == "SW" || (r2.size() == 1 && isRegisterLetter(r2[0])))
-                        ? model::registerDigit(r2)
-                        : '\0';
+    const char d2 = model::registerDigit(r2);
     if (d2 == '\0') {
-        operand = ',';
+        setMarker(operand, NoRegisterForm);
         return;
     }
     operand = {d1, d2};
@@ -183,31 +168,38 @@ std::string takeWord(std::string& line) {
 
 } // namespace
 
-void analyseOperand(std::string& mnemonic, std::string& operand, LineFlags& flags,
+void analyseOperand(std::string& mnemonic, std::string& operand, model::Flags& flags,
                     bool& flagsProduced) {
-    if (model::isFormat1Mnemonic(mnemonic)) {
+    using model::Format;
+    using model::Format2Operand;
+    const model::Instruction* instruction = model::findInstruction(mnemonic);
+    const auto inFormat = [](const model::Instruction* found, Format format) {
+        return found != nullptr && found->format == format;
+    };
+    if (inFormat(instruction, Format::One)) {
         addressAnalysis(mnemonic, operand, flags, flagsProduced);
         return;
     }
-    if (model::isFormat2Mnemonic(mnemonic)) {
+    if (inFormat(instruction, Format::Two)) {
         const bool comma = operand.find(',') != std::string::npos;
-        if (mnemonic == "SVC") {
+        if (instruction->operand == Format2Operand::Count) {
             svcRule(operand);
-        } else if (mnemonic == "CLEAR" || mnemonic == "TIXR") {
+        } else if (instruction->operand == Format2Operand::OneRegister) {
             if (comma) {
-                operand.assign(2, ',');
+                setMarker(operand, CommaForOneRegister);
             } else {
                 oneRegisterRule(operand);
             }
         } else if (comma) {
-            registerPairRule(mnemonic, operand);
+            registerPairRule(instruction->operand, operand);
         } else {
-            operand = ',';
+            setMarker(operand, NoRegisterForm);
         }
         return;
     }
-    if (model::isFormat34Mnemonic(mnemonic)) {
-        if (hasStrayComma(operand) || model::isFormat34Mnemonic(operand)) {
+    if (inFormat(instruction, Format::ThreeFour)) {
+        if (hasStrayComma(operand) ||
+            inFormat(model::findInstruction(operand), Format::ThreeFour)) {
             operand = Shade;
             return;
         }
@@ -250,7 +242,7 @@ void runAutomaton(std::string& text, int toneLength, bool soundChoice) {
     toolkit::restoreScreen(saved);
 }
 
-void captureLine(std::string& line, LineFlags& flags, CapturedLine& captured, bool soundChoice) {
+void captureLine(std::string& line, model::Flags& flags, CapturedLine& captured, bool soundChoice) {
     captured.mnemonic.assign(static_cast<std::size_t>(WordWidth), ' ');
     captured.operand.assign(static_cast<std::size_t>(WordWidth), ' ');
     captured.flagsProduced = false;
@@ -258,7 +250,7 @@ void captureLine(std::string& line, LineFlags& flags, CapturedLine& captured, bo
     toolkit::drawWindow(5, 9, 78, 19, 15, 1, true, 0, 0xB2, 2, " Módulo de Captura "_cp);
     const std::string label = "Introduce la Linea a Ensamblar:"_cp.str() + std::string(15, ' ');
     toolkit::drawLabelBox(10, 13, 0, 7, true, 0, 2, label, "");
-    toolkit::drawBoxedText(4, 22, 15, 4, "[Esc] = Salir", true);
+    toolkit::drawBoxedText(4, 22, 15, 4, session::EscButtonText, true);
 
     for (;;) {
         bool accepted = false;

@@ -1,8 +1,9 @@
 #include "asm/formats.hpp"
 
-#include "asm/messages.hpp"
+#include "asm/windows.hpp"
 #include "model/convert.hpp"
-#include "platform/cp437.hpp"
+#include "runtime/rule_windows.hpp"
+#include "session/main_screen.hpp"
 #include "toolkit/window.hpp"
 
 #include <charconv>
@@ -10,8 +11,6 @@
 #include <string>
 
 namespace sxasm {
-
-using platform::operator""_cp;
 
 namespace {
 
@@ -39,7 +38,7 @@ bool showOpcode(std::string_view opcode) {
     }
     writeResult(5, 18, high);
     writeResult(15, 18, low);
-    writeResult(12, 4, opcode);
+    writeResult(session::OpcodeColumn, session::FieldRow, opcode);
     writeResult(47, 19, opcode);
     return true;
 }
@@ -47,62 +46,45 @@ bool showOpcode(std::string_view opcode) {
 } // namespace
 
 void writeResult(int column, int row, std::string_view text) {
-    toolkit::writeAt(column, row, 15, 5, text);
+    toolkit::writeAt(column, row, runtime::ResultFg, runtime::ResultBg, text);
 }
 
-bool assembleFormat1(std::string_view opcode, std::string_view operand) {
+bool assembleFormat1(const model::Instruction& instruction, std::string_view operand) {
     if (!operand.empty()) {
-        showErrorWindow(15, 11, 65, 16, {{22, 13, "Error en la entrada para el Formato 1"}},
-                        {25, 15, PressEnterToContinue});
+        showWindow(Window::Format1Operand);
         return false;
     }
-    return showOpcode(opcode);
+    return showOpcode(instruction.opcode);
 }
 
-bool assembleFormat2(std::string_view opcode, std::string_view operand) {
+bool assembleFormat2(const model::Instruction& instruction, std::string_view operand) {
+    using model::Format2Operand;
     if (operand.size() > 2) {
-        showErrorWindow(15, 11, 70, 16, {{25, 13, "Longitud para Codigo Objeto Imposible"}},
-                        {25, 15, PressEnterToContinue});
+        showWindow(Window::Format2TooLong);
         return false;
     }
-    if (!showOpcode(opcode)) {
+    if (!showOpcode(instruction.opcode)) {
         return false;
     }
-    const bool oneRegister = opcode == "B4" || opcode == "B8";
+    const Format2Operand kind = instruction.operand;
     if (operand.empty()) {
-        showErrorWindow(8, 10, 71, 16,
-                        {{16, 12, "Codigo Objeto No Computable con esa Direccion"},
-                         {10, 13, "Long. de Direccion = 0 y no forma parte del Formato 2"}},
-                        {25, 15, EnterContinues});
+        showWindow(Window::Format2NoAddress);
         return false;
     }
-    if (operand == "," && opcode == "B0") {
-        showErrorWindow(15, 11, 70, 20,
-                        {{20, 13, "En este formato 2 no se recibe un registro"},
-                         {20, 14, "Solo el valor de \"n\"=[0..F] Hexadecimal."},
-                         {20, 15, "Algunos valores son similares a los regs."},
-                         {20, 16, "Pero se hace un exacto análisis para"_cp},
-                         {20, 17, "!Diferenciarlos!."}},
-                        {25, 19, PressEnterToContinue});
+    if (operand == NoRegisterForm && kind == Format2Operand::Count) {
+        showWindow(Window::CountNotRegister);
         return false;
     }
-    if (operand == "," && (opcode == "A4" || opcode == "A8")) {
-        showErrorWindow(15, 11, 70, 17,
-                        {{20, 13, "En este formato 2 se recibe primero un registro"},
-                         {20, 14, "seguido de un valor."}},
-                        {25, 16, PressEnterToContinue});
+    if (operand == NoRegisterForm && kind == Format2Operand::RegisterCount) {
+        showWindow(Window::RegisterThenCount);
         return false;
     }
-    if (operand == "," && !oneRegister) {
-        showErrorWindow(15, 11, 70, 17, {{20, 13, "En este Formato 2 solo se reciben 2 registros"}},
-                        {25, 16, PressEnterToContinue});
+    if (operand == NoRegisterForm && kind != Format2Operand::OneRegister) {
+        showWindow(Window::TwoRegistersOnly);
         return false;
     }
-    if (operand == "," || operand == ",,") {
-        showErrorWindow(15, 11, 70, 17,
-                        {{25, 13, "En este Formato 2 y con este nemonico"},
-                         {25, 14, "solo se recibe un registro"}},
-                        {25, 16, PressEnterToContinue});
+    if (operand == NoRegisterForm || operand == CommaForOneRegister) {
+        showWindow(Window::OneRegisterOnly);
         return false;
     }
     writeResult(49, 19, operand);

@@ -1,30 +1,18 @@
 #include "asm/formats.hpp"
 
-#include "asm/messages.hpp"
+#include "asm/windows.hpp"
 #include "model/rule_screen.hpp"
 #include "model/rules.hpp"
-#include "platform/cp437.hpp"
+#include "session/main_screen.hpp"
 
 #include <string>
 
 namespace sxasm {
 
-using platform::operator""_cp;
-
 namespace {
 
-bool isDigitOrLetter(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
-}
-
 void showNotHex() {
-    if (model::RuleScreen* screen = model::ruleScreen()) {
-        screen->showDiagnostic(model::RuleDiagnostic::NotHex, model::Variant::Assembler);
-    }
-}
-
-bool isConditionalJump(std::string_view opcode) {
-    return opcode == "30" || opcode == "34" || opcode == "38";
+    model::showDiagnostic(model::RuleDiagnostic::NotHex, model::Program::Assembler);
 }
 
 std::string oneChar(char c) {
@@ -33,25 +21,23 @@ std::string oneChar(char c) {
 
 } // namespace
 
-bool assembleFormat34(std::string_view opcode, std::string_view operand, const LineFlags& flags,
-                      bool flagsProduced) {
-    writeResult(12, 4, opcode);
+bool assembleFormat34(const model::Instruction& instruction, std::string_view operand,
+                      const model::Flags& flags, bool flagsProduced) {
+    const std::string_view opcode = instruction.opcode;
+    writeResult(session::OpcodeColumn, session::FieldRow, opcode);
 
     // JEQ, JGT, JLT take neither immediate nor indirect addressing. Only flags that this
     // line produced count: a missing or rejected operand leaves the last line's flags.
     const bool immediate = flags.n == '0' && flags.i == '1';
     const bool indirect = flags.n == '1' && flags.i == '0';
-    if (flagsProduced && isConditionalJump(opcode) && (immediate || indirect)) {
-        showErrorWindow(15, 11, 70, 17,
-                        {{25, 13, "No es Válido usar direccionamiento"_cp},
-                         {25, 14, "Inmediato ó Indirecto Con ese Nemonico"_cp}},
-                        {25, 16, PressEnterToContinue});
+    if (flagsProduced && instruction.conditionalJump && (immediate || indirect)) {
+        showWindow(Window::ImmediateOrIndirectJump);
         return false;
     }
 
     // «#hhh,X» and «@hhh,X» keep their prefix: indexing is not allowed with it.
     if (!operand.empty() && (operand.front() == '#' || operand.front() == '@')) {
-        if (!model::checkIndexing(flags.n, flags.i, flags.x, model::Variant::Assembler, operand)
+        if (!model::checkIndexing(flags.n, flags.i, flags.x, model::Program::Assembler, operand)
                  .accepted) {
             return false;
         }
@@ -65,43 +51,39 @@ bool assembleFormat34(std::string_view opcode, std::string_view operand, const L
     }
 
     if (operand.empty()) {
-        showErrorWindow(15, 11, 70, 17,
-                        {{25, 13, "Para el Formato 3 ó 4 se requiere"_cp},
-                         {25, 14, "una Dirección Válida y no vacia."_cp}},
-                        {25, 16, PressEnterToContinue});
+        showWindow(Window::EmptyAddress);
         return false;
     }
 
     writeResult(5, 18, model::firstDigitBits(opcode));
     writeResult(15, 18, model::secondDigitBits(opcode, '\0', '\0'));
-    writeResult(26, 4, oneChar(flags.n));
+    writeResult(session::FlagColumn[0], session::FieldRow, oneChar(flags.n));
     const std::string withFlags = model::secondDigitBits(opcode, flags.n, flags.i);
-    writeResult(32, 4, oneChar(flags.i));
+    writeResult(session::FlagColumn[1], session::FieldRow, oneChar(flags.i));
     writeResult(15, 18, withFlags);
-    writeResult(38, 4, oneChar(flags.x));
-    if (!model::checkIndexing(flags.n, flags.i, flags.x, model::Variant::Assembler, operand)
+    writeResult(session::FlagColumn[2], session::FieldRow, oneChar(flags.x));
+    if (!model::checkIndexing(flags.n, flags.i, flags.x, model::Program::Assembler, operand)
              .accepted) {
         return false;
     }
-    writeResult(44, 4, oneChar(flags.b));
+    writeResult(session::FlagColumn[3], session::FieldRow, oneChar(flags.b));
     if (!model::checkFlagSet(flags.n, flags.i, flags.x, flags.b, flags.p, false,
-                             model::Variant::Assembler)
+                             model::Program::Assembler)
              .accepted) {
         return false;
     }
-    writeResult(50, 4, oneChar(flags.p));
-    writeResult(56, 4, oneChar(flags.e));
+    writeResult(session::FlagColumn[4], session::FieldRow, oneChar(flags.p));
+    writeResult(session::FlagColumn[5], session::FieldRow, oneChar(flags.e));
     writeResult(25, 18, std::string{flags.x, flags.b, flags.p, flags.e});
 
-    writeResult(63, 4, operand);
+    writeResult(session::AddressColumn, session::FieldRow, operand);
 
-    const model::Flags bits{flags.n, flags.i, flags.x, flags.b, flags.p, flags.e};
     const std::string address = model::normaliseAddress(operand);
     if (!model::isHexText(address)) {
         showNotHex();
         return false;
     }
-    return model::evaluateAddress(opcode, bits, address, model::Variant::Assembler).accepted;
+    return model::evaluateAddress(opcode, flags, address, model::Program::Assembler).accepted;
 }
 
 } // namespace sxasm

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "asm/capture.hpp"
+#include "model/tables.hpp"
 
 #include <string_view>
 
@@ -12,10 +13,10 @@ namespace sxasm {
 // Writes a result field in white on magenta.
 void writeResult(int column, int row, std::string_view text);
 
-bool assembleFormat1(std::string_view opcode, std::string_view operand);
-bool assembleFormat2(std::string_view opcode, std::string_view operand);
+bool assembleFormat1(const model::Instruction& instruction, std::string_view operand);
+bool assembleFormat2(const model::Instruction& instruction, std::string_view operand);
 // flagsProduced: the flags are this line's own (the jump rule looks at nothing else).
-bool assembleFormat34(std::string_view opcode, std::string_view operand, const LineFlags& flags,
-                      bool flagsProduced);
+bool assembleFormat34(const model::Instruction& instruction, std::string_view operand,
+                      const model::Flags& flags, bool flagsProduced);
 
 } // namespace sxasm

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/platform.hpp"
+#include "runtime/rule_windows.hpp"
+#include "session/main_screen.hpp"
 
 #include <array>
 #include <string>
@@ -27,19 +29,14 @@ struct CalculationState {
 
 CalculationState& calculation();
 
-// Colours of every field and of the result area.
-inline constexpr int FieldFg = 15;
-inline constexpr int FieldBg = 5;
-inline constexpr int FieldRow = 4;
-inline constexpr int OpcodeColumn = 12;
-inline constexpr int AddressColumn = 63;
-inline constexpr std::array<int, FlagFieldCount> FlagColumn = {26, 32, 38, 44, 50, 56};
-
-// Key codes the fields react to.
-inline constexpr char KeyEnter = 13;
-inline constexpr char KeyEsc = 27;
-inline constexpr char KeyTab = 9;
-inline constexpr char KeyHelp = 59; // F1's second code, and ';'
+// Colours of every field and of the result area, and the fields' cells.
+inline constexpr int FieldFg = runtime::ResultFg;
+inline constexpr int FieldBg = runtime::ResultBg;
+using session::AddressColumn;
+using session::FieldRow;
+using session::FlagColumn;
+using session::OpcodeColumn;
+static_assert(FlagColumn.size() == FlagFieldCount);
 
 // Where the calculation goes on.
 enum class Step { NewCalculation, Opcode, Flag, Address };
@@ -48,9 +45,8 @@ struct Next {
     int field = FieldN; // for Step::Flag
 };
 
-// Feedback: the ENTER box confirms a key, the Esc button announces the end of the run.
+// Feedback: the ENTER box confirms a key.
 void flashEnterBox();
-void flashEscButton();
 // Esc in a field: the Esc button, the clean form, and the end of the run.
 [[noreturn]] void leaveOnEsc();
 // Puts the clean form back and ends the run with the closing line.

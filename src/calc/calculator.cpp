@@ -8,8 +8,9 @@
 #include "model/rules.hpp"
 #include "model/tables.hpp"
 #include "platform/cp437.hpp"
-#include "runtime/clock.hpp"
 #include "runtime/startup.hpp"
+#include "session/main_screen.hpp"
+#include "session/session.hpp"
 #include "toolkit/field_editor.hpp"
 #include "toolkit/message_window.hpp"
 #include "toolkit/screen.hpp"
@@ -26,50 +27,26 @@ namespace {
 
 CalculationState state;
 
-constexpr auto ClosingLine =
-    "Brevanto, Calculadora de Codigo Objeto SIC/XE - Proyecto Herramientas SIC/XE"_cp;
-
-constexpr auto EnterBoxText = " E N T E R "_cp;
-constexpr auto EscButtonText = "[Esc] = Salir"_cp;
-
-void drawMainScreen() {
-    using toolkit::drawBoxedText;
-    using toolkit::drawLabelBox;
-    using toolkit::writeAt;
-    toolkit::drawWindow(1, 1, 79, 15, 0, 7, true, 0, ' ', 2, "Datos de Entrada"_cp);
-    toolkit::drawWindow(1, 16, 79, 24, 0, 7, true, 0, ' ', 2, "Datos de Salida"_cp);
-    writeAt(1, 25, 0, 7, std::string(79, ' '));
-    writeAt(2, 25, 4, 7, "F1"_cp);
-    writeAt(4, 25, 0, 7, " = Ayuda"_cp);
-    writeAt(14, 25, 4, 7, "Tab"_cp);
-    writeAt(18, 25, 0, 7, " = Corregir hacia atras"_cp);
-    drawLabelBox(6, 3, FieldFg, FieldBg, true, 0, 2, "Codigo Operador"_cp, "[  ]"_cp);
-    constexpr std::array<std::string_view, FlagFieldCount> flagNames = {"n", "i", "x",
-                                                                        "b", "p", "e"};
-    for (int k = 0; k < FlagFieldCount; ++k) {
-        drawLabelBox(FlagColumn[static_cast<std::size_t>(k)] - 1, 3, FieldFg, FieldBg, true, 0, 2,
-                     flagNames[static_cast<std::size_t>(k)], "[ ]"_cp);
-    }
-    drawLabelBox(61, 3, FieldFg, FieldBg, true, 0, 2, "Dirección"_cp, "[    ]"_cp);
-    for (int column : {4, 14, 24}) {
-        drawBoxedText(column, 18, FieldFg, FieldBg, "[    ]"_cp, true);
-    }
-    drawLabelBox(44, 18, FieldFg, FieldBg, true, 0, 2, "Codigo Objeto"_cp, "[         ]"_cp);
-    drawBoxedText(4, 22, 0, 7, EscButtonText, true);
-    drawBoxedText(62, 11, 15, 1, EnterBoxText, true);
+// The credits line the run ends with.
+std::string closingLine() {
+    return std::string("Brevanto, Calculadora de Codigo Objeto SIC/XE - ") +
+           std::string(runtime::ProjectName);
 }
 
-// The opcode's own windows: a double frame in 15 on 1, the siren, Enter to continue.
-void opcodeWindow(int left, int right, std::string_view title, int messageColumn,
-                  std::string_view message) {
-    toolkit::showErrorWindow(left, 11, right, 16, {{messageColumn, 13, message}},
-                             {25, 15, toolkit::PressEnterToContinue}, title);
-}
+constexpr session::MainFrame Frame = {"Datos de Entrada", "Datos de Salida", true};
+// The Esc button ends its flash as it was drawn, and the run waits a moment after it.
+constexpr session::EscFlash EscButtonFlash = {0, 7, 500};
+
+// A format-1/2 opcode: the calculator takes formats 3/4 only.
+constexpr toolkit::ErrorWindow OpcodeNotFormat34 = {
+    .frame = {12, 11, 70, 16},
+    .lines = {{{17, 13, platform::Cp<"Codigo operador no corresponde al formato 3 ó 4">}}},
+    .closing = {25, 15, toolkit::PressEnterToContinue},
+    .title = " Lo siento! ",
+};
 
 void showNotHex() {
-    if (auto* screen = model::ruleScreen()) {
-        screen->showDiagnostic(model::RuleDiagnostic::NotHex, model::Variant::Calculator);
-    }
+    model::showDiagnostic(model::RuleDiagnostic::NotHex, model::Program::Calculator);
 }
 
 void writeField(int column, std::string_view text) {
@@ -97,7 +74,7 @@ void newCalculation() {
     toolkit::saveScreen(state.mainScreen);
     if (!state.aboutShown) {
         toolkit::pause(500);
-        help::showAbout(help::Program::Calculator);
+        help::showAbout(model::Program::Calculator);
     }
     state.aboutShown = true;
 }
@@ -137,12 +114,11 @@ bool opcodeEntry() {
     }
     flashEnterBox();
     if (model::isFormat12Code(state.opcode)) {
-        opcodeWindow(12, 70, " Lo siento! "_cp, 17,
-                     "Codigo operador no corresponde al formato 3 ó 4"_cp);
+        toolkit::showErrorWindow(OpcodeNotFormat34);
         return false;
     }
     if (!model::isFormat34Code(state.opcode)) {
-        opcodeWindow(10, 70, "Mensaje de Error"_cp, 25, "Codigo Operador Desconocido"_cp);
+        session::showUnknownOpcode();
         return false;
     }
     state.firstPattern = model::firstDigitBits(state.opcode);
@@ -194,9 +170,7 @@ Next addressEntry() {
     if (!model::evaluateAddress(state.opcode, currentFlags(), state.address).accepted) {
         return {Step::Address};
     }
-    const char answer =
-        toolkit::askYesNo(14, 22, 14, 1, "DESEAS SEGUIR CON EL PROGRAMA "_cp, 'S', 'N', true);
-    if (answer != 'S') {
+    if (!session::askToContinue()) {
         endRun();
     }
     restoreMainScreen();
@@ -212,55 +186,35 @@ CalculationState& calculation() {
 void flashEnterBox() {
     platform::ScreenImage* saved = nullptr;
     toolkit::saveScreen(saved);
-    toolkit::drawBoxedText(62, 11, 15, 1, EnterBoxText, true);
+    toolkit::drawBoxedText(62, 11, 15, 1, toolkit::EnterButtonText, true);
     toolkit::beep(450, 50);
-    toolkit::drawBoxedText(62, 11, 1, 15, EnterBoxText, true);
+    toolkit::drawBoxedText(62, 11, 1, 15, toolkit::EnterButtonText, true);
     toolkit::pause(150);
-    toolkit::drawBoxedText(62, 11, 15, 1, EnterBoxText, true);
+    toolkit::drawBoxedText(62, 11, 15, 1, toolkit::EnterButtonText, true);
     toolkit::pause(150);
     toolkit::restoreScreen(saved);
     toolkit::setColours(FieldFg, FieldBg);
 }
 
-void flashEscButton() {
-    platform::ScreenImage* saved = nullptr;
-    toolkit::saveScreen(saved);
-    toolkit::drawBoxedText(4, 22, 0, 7, EscButtonText, true);
-    toolkit::beep(1000, 500);
-    toolkit::drawBoxedText(4, 22, 7, 0, EscButtonText, true);
-    toolkit::pause(200);
-    toolkit::drawBoxedText(4, 22, 0, 7, EscButtonText, true);
-    toolkit::pause(150);
-    toolkit::drawBoxedText(4, 22, 0, 7, EscButtonText, true);
-    toolkit::pause(300);
-    toolkit::restoreScreen(saved);
-    toolkit::pause(500);
-}
-
 void leaveOnEsc() {
-    flashEscButton();
+    session::flashEscButton(EscButtonFlash);
     endRun();
 }
 
 void endRun() {
     restoreMainScreen();
-    runtime::fatalStop(ClosingLine);
+    runtime::fatalStop(closingLine());
 }
 
 void runCalculator() {
-    runtime::resetState();
-    help::resetState();
-    runtime::utilityStartup();
-    runtime::clockStartup();
-    help::helpStartup();
+    session::startRun();
 
     state = CalculationState{};
     toolkit::breakOff();
     toolkit::clearScreen();
-    runtime::installClock(71, 25, 0, 7);
-    runtime::showClock(true);
+    session::startClock();
     toolkit::hideCursor();
-    drawMainScreen();
+    session::drawMainFrame(Frame);
 
     Next next{Step::NewCalculation};
     for (;;) {

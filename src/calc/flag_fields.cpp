@@ -5,6 +5,7 @@
 #include "help/help.hpp"
 #include "model/rules.hpp"
 #include "platform/cp437.hpp"
+#include "platform/keys.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/window.hpp"
 
@@ -13,6 +14,10 @@ namespace sxcalc {
 using platform::operator""_cp;
 
 namespace {
+
+namespace key = platform::key;
+// F1's second code, and ';'.
+constexpr std::uint8_t KeyHelp = platform::scan::F1;
 
 constexpr std::array<std::string_view, FlagFieldCount> FlagQuestion = {
     "Desea modificar la Bandera \"n\" -> ", "Desea modificar la Bandera \"i\" -> ",
@@ -37,15 +42,16 @@ bool isBit(char c) {
 }
 
 // Reads keys into the flag until one ends the read: 0, 1, Enter, Tab, Esc or F1/';'.
-char readFlag(int field) {
+std::uint8_t readFlag(int field) {
     auto& s = calculation();
     toolkit::setCursorShape('P');
     toolkit::moveCursor(FlagColumn[at(field)], FieldRow);
     for (;;) {
-        const auto key = static_cast<char>(toolkit::upperKey(toolkit::readKey()));
-        s.flag[at(field)] = key;
-        if (isBit(key) || key == KeyEnter || key == KeyTab || key == KeyEsc || key == KeyHelp) {
-            return key;
+        const std::uint8_t code = toolkit::upperKey(toolkit::readKey());
+        s.flag[at(field)] = static_cast<char>(code);
+        if (isBit(static_cast<char>(code)) || code == key::Enter || code == key::Tab ||
+            code == key::Esc || code == KeyHelp) {
+            return code;
         }
     }
 }
@@ -139,16 +145,16 @@ Next enterFlag(int field) {
         blankFlagCell(field);
     }
     for (;;) {
-        const char key = readFlag(field);
-        if (isBit(key)) {
+        const std::uint8_t code = readFlag(field);
+        if (isBit(static_cast<char>(code))) {
             // While b is being corrected its key is taken without the flash.
             if (!(field == FieldB && s.backStep)) {
                 flashEnterBox();
             }
             return acceptFlag(field);
         }
-        switch (key) {
-        case KeyEnter:
+        switch (code) {
+        case key::Enter:
             flashEnterBox();
             if (!s.backStep && isBit(s.kept[at(field)])) {
                 s.flag[at(field)] = s.kept[at(field)];
@@ -159,7 +165,7 @@ Next enterFlag(int field) {
             help::addressingModeHelp();
             toolkit::setColours(FieldFg, FieldBg);
             return {Step::Flag, field};
-        case KeyTab:
+        case key::Tab:
             s.backStep = true;
             if (field != FieldN) {
                 blankFlagCell(field - 1);

@@ -3,6 +3,9 @@
 #include "help/help.hpp"
 #include "help/pager.hpp"
 
+#include "platform/keys.hpp"
+#include "runtime/startup.hpp"
+
 #include "toolkit/okbutton.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
@@ -11,6 +14,8 @@
 #include <string>
 
 namespace help {
+
+ColourPair HelpColours{0, 3};
 
 using platform::operator""_cp;
 
@@ -25,18 +30,16 @@ constexpr int AboutFg = 0;
 constexpr int AboutBg = 7;
 
 // --- Bibliography page
-constexpr std::uint8_t KeyPageUp = 73; // also the letter I
-constexpr std::uint8_t KeyEsc = 27;
 constexpr int BibliographyColumn = 12;
 
 constexpr PageLine BibliographyLines[] = {
-    {7, Cp<"  BIBLIOGRAFIA:"_cp>},
-    {9, Cp<"\"System Software: An Introduction to Systems Programming\""_cp>},
-    {11, Cp<"Autores: Leland L. Beck"_cp>},
-    {13, Cp<"Editorial: Addison-Wesley"_cp>},
-    {15, Cp<"Investigación por:"_cp>},
-    {17, Cp<"Proyecto Herramientas SIC/XE"_cp>},
-    {19, Cp<"Material del Taller de Programación de Sistemas"_cp>},
+    {7, Cp<"  BIBLIOGRAFIA:">},
+    {9, Cp<"\"System Software: An Introduction to Systems Programming\"">},
+    {11, Cp<"Autores: Leland L. Beck">},
+    {13, Cp<"Editorial: Addison-Wesley">},
+    {15, Cp<"Investigación por:">},
+    {17, runtime::ProjectName},
+    {19, Cp<"Material del Taller de Programación de Sistemas">},
 };
 
 std::string doubleLine(int length) {
@@ -59,19 +62,19 @@ void helpStartup() {
     HelpColours = toolkit::MonoDisplay ? MonoHelpColours : ColourHelpColours;
 }
 
-void showAbout(Program program) {
+void showAbout(model::Program program) {
     platform::ScreenImage* boxScreen = nullptr;
     toolkit::saveScreen(boxScreen);
     toolkit::hideCursor();
     toolkit::drawWindow(18, 5, 53, 22, 15, 7, true, 0, ' ', 2, " Acerca ");
-    if (program == Program::Assembler) {
+    if (program == model::Program::Assembler) {
         toolkit::writeAt(22, 8, AboutFg, AboutBg, "Quelmar");
     } else {
         toolkit::writeAt(26, 8, AboutFg, AboutBg, "Brevanto");
     }
     toolkit::writeAt(30, 10, AboutFg, AboutBg, "Versión I"_cp);
     toolkit::writeAt(27, 12, AboutFg, AboutBg, "Desarrollado por:");
-    toolkit::writeAt(20, 14, AboutFg, AboutBg, "Proyecto Herramientas SIC/XE");
+    toolkit::writeAt(20, 14, AboutFg, AboutBg, runtime::ProjectName);
     toolkit::writeAt(1, 25, AboutFg, AboutBg, std::string(platform::ScreenColumns, ' '));
     toolkit::writeAt(2, 25, AboutFg, AboutBg,
                      "Herramientas de enseñanza para el Taller de Programación de Sistemas"_cp);
@@ -94,14 +97,14 @@ BibliographyExit showBibliography(const BibliographyRuns& runs) {
         toolkit::writeAt(BibliographyColumn, line.row, fg, bg, line.text);
     }
     toolkit::writeAt(65, 3, fg, bg, doubleLine(runs.overTopLine));
-    toolkit::writeAt(60, 5, fg, bg, "[PageUp]");
-    toolkit::writeAt(12, 21, fg, bg, "[Esc]");
+    toolkit::writeAt(60, 5, fg, bg, PageUpLabel);
+    toolkit::writeAt(12, 21, fg, bg, EscLabel);
     for (;;) {
         const std::uint8_t key = toolkit::upperKey(toolkit::readKey());
-        if (key == KeyPageUp) {
+        if (key == platform::scan::PageUp) {
             return BibliographyExit::BackToLastPage;
         }
-        if (key == KeyEsc) {
+        if (key == platform::key::Esc) {
             return BibliographyExit::LeaveHelp;
         }
     }

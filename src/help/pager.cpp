@@ -1,6 +1,7 @@
 #include "help/pager.hpp"
 
 #include "help/help.hpp"
+#include "platform/keys.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/window.hpp"
 
@@ -11,12 +12,6 @@ namespace help {
 using platform::operator""_cp;
 
 namespace {
-
-// Key codes as the pager compares them: the second code of PageDown and PageUp, or the
-// upper-cased letters Q and I, which are the same codes.
-constexpr std::uint8_t KeyPageDown = 81;
-constexpr std::uint8_t KeyPageUp = 73;
-constexpr std::uint8_t KeyEsc = 27;
 
 constexpr int FrameLeft = 2;
 constexpr int FrameTop = 3;
@@ -35,10 +30,10 @@ void drawPage(const Book& book, int number) {
         toolkit::writeAt(PageTextColumn, line.row, fg, bg, line.text);
     }
     if (number > 1) {
-        toolkit::writeAt(LabelColumn, FrameTop, fg, bg, "[PageUp]");
+        toolkit::writeAt(LabelColumn, FrameTop, fg, bg, PageUpLabel);
     }
-    toolkit::writeAt(LabelColumn, FrameBottom, fg, bg, "[PageDown]");
-    toolkit::writeAt(PageTextColumn, FrameBottom, fg, bg, "[Esc]");
+    toolkit::writeAt(LabelColumn, FrameBottom, fg, bg, PageDownLabel);
+    toolkit::writeAt(PageTextColumn, FrameBottom, fg, bg, EscLabel);
 }
 
 void runPager(const Book& book) {
@@ -53,13 +48,13 @@ void runPager(const Book& book) {
     drawPage(book, page);
     for (;;) {
         const std::uint8_t key = toolkit::upperKey(toolkit::readKey());
-        if (key == KeyEsc) {
+        if (key == platform::key::Esc) {
             break;
         }
-        if (key == KeyPageUp && page > 1) {
+        if (key == platform::scan::PageUp && page > 1) {
             --page;
             drawPage(book, page);
-        } else if (key == KeyPageDown) {
+        } else if (key == platform::scan::PageDown) {
             if (page < lastPage) {
                 ++page;
             } else if (showBibliography(book.runs) == BibliographyExit::LeaveHelp) {

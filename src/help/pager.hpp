@@ -8,8 +8,7 @@
 
 namespace help {
 
-// A code page 437 text with static storage, for the constant tables of the pages.
-template <platform::Cp437Literal L> inline constexpr std::string_view Cp = L.view();
+using platform::Cp;
 
 // One text line of a page, written from column 4 in HelpColours.
 struct PageLine {
@@ -20,8 +19,14 @@ using Page = std::span<const PageLine>;
 
 inline constexpr int PageTextColumn = 4;
 
+// The key labels of the pages and of the bibliography.
+inline constexpr std::string_view PageUpLabel = "[PageUp]";
+inline constexpr std::string_view PageDownLabel = "[PageDown]";
+inline constexpr std::string_view EscLabel = "[Esc]";
+
 // Lengths of the runs of '═' the bibliography page paints over the last page's frame: over
-// "[PageDown]" at (67,24), over "[Esc]" at (4,24), and at (65,3) over "[PageUp]".
+// the PageDown label at (67,24), over the Esc label at (4,24), and at (65,3) over the PageUp
+// label.
 struct BibliographyRuns {
     int overPageDown;
     int overEsc;

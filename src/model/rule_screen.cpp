@@ -14,6 +14,12 @@ RuleScreen* ruleScreen() {
     return installed;
 }
 
+void showDiagnostic(RuleDiagnostic diagnostic, Program program) {
+    if (installed != nullptr) {
+        installed->showDiagnostic(diagnostic, program);
+    }
+}
+
 void resetState() {
     installed = nullptr;
 }

@@ -3,6 +3,8 @@
 // start of a run), so the model itself draws nothing.
 #pragma once
 
+#include "model/program.hpp"
+
 #include <string_view>
 
 namespace model {
@@ -30,9 +32,6 @@ enum class RuleDiagnostic {
     DirectFieldTooLong,
 };
 
-// Which program applies the rules: the texts and a few rules differ.
-enum class Variant { Calculator, Assembler };
-
 class RuleScreen {
   public:
     virtual ~RuleScreen() = default;
@@ -40,7 +39,7 @@ class RuleScreen {
     virtual void showInvalidHexFormat() = 0;
     // The window of a diagnostic (modal; returns when closed). For IndexWithImmediate and
     // IndexWithIndirect the assembler passes the heading it chose through the diagnostic.
-    virtual void showDiagnostic(RuleDiagnostic diagnostic, Variant variant) = 0;
+    virtual void showDiagnostic(RuleDiagnostic diagnostic, Program program) = 0;
     // Writes a text of the result area at (column, row) in 15 on 5.
     virtual void writeResult(int column, int row, std::string_view text) = 0;
 };
@@ -48,6 +47,8 @@ class RuleScreen {
 // The screen of the current run; without one, the model shows and writes nothing.
 void setRuleScreen(RuleScreen* screen);
 RuleScreen* ruleScreen();
+// The window of a diagnostic on the current run's screen (modal; returns when closed).
+void showDiagnostic(RuleDiagnostic diagnostic, Program program);
 
 // Puts this layer's state back to what a fresh run starts with: no rule screen installed.
 void resetState();

@@ -14,10 +14,8 @@ bool on(char flag) {
     return flag == '1';
 }
 
-RuleResult reject(RuleDiagnostic diagnostic, Variant variant) {
-    if (RuleScreen* screen = ruleScreen()) {
-        screen->showDiagnostic(diagnostic, variant);
-    }
+RuleResult reject(RuleDiagnostic diagnostic, Program program) {
+    showDiagnostic(diagnostic, program);
     return RuleResult{false, diagnostic};
 }
 
@@ -62,25 +60,25 @@ std::string part5(std::uint64_t value) {
 
 } // namespace
 
-RuleResult checkIndexing(char n, char i, char x, Variant variant, std::string_view operand) {
+RuleResult checkIndexing(char n, char i, char x, Program program, std::string_view operand) {
     const bool indexed = on(x);
     const bool immediate = (indexed && !on(n) && on(i)) || operand.starts_with('#');
     const bool indirect = (indexed && on(n) && !on(i)) || operand.starts_with('@');
     if (immediate) {
-        return reject(RuleDiagnostic::IndexWithImmediate, variant);
+        return reject(RuleDiagnostic::IndexWithImmediate, program);
     }
     if (indirect) {
-        return reject(RuleDiagnostic::IndexWithIndirect, variant);
+        return reject(RuleDiagnostic::IndexWithIndirect, program);
     }
     return {};
 }
 
-RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule, Variant variant) {
+RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule, Program program) {
     if (on(n) && on(i) && on(x) && on(b) && on(p)) {
-        return reject(RuleDiagnostic::AllFlagsSet, variant);
+        return reject(RuleDiagnostic::AllFlagsSet, program);
     }
     if (xbpRule && on(x) && on(b) && on(p)) {
-        return reject(RuleDiagnostic::XbpSet, variant);
+        return reject(RuleDiagnostic::XbpSet, program);
     }
     return {};
 }
@@ -152,9 +150,9 @@ std::string flagBits(const Flags& flags) {
 }
 
 RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::string_view address,
-                           Variant variant) {
+                           Program program) {
     if (!isOpcodeText(opcode) || !isHexText(address)) {
-        return reject(RuleDiagnostic::NotHex, variant);
+        return reject(RuleDiagnostic::NotHex, program);
     }
     const std::uint64_t value = digits::hexValueCapped(address, AddressCap);
     const bool b = on(flags.b);
@@ -162,10 +160,10 @@ RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::str
     const bool e = on(flags.e);
 
     if (!e && b == p && value > static_cast<std::uint64_t>(Format3FieldMax)) {
-        return reject(RuleDiagnostic::Format3FieldTooLarge, variant);
+        return reject(RuleDiagnostic::Format3FieldTooLarge, program);
     }
     if (e && value > static_cast<std::uint64_t>(MemoryMax)) {
-        return reject(RuleDiagnostic::BeyondMemory, variant);
+        return reject(RuleDiagnostic::BeyondMemory, program);
     }
 
     const std::string head{opcode[0], bitsDigit(secondDigitBits(opcode, flags.n, flags.i)),
@@ -179,55 +177,55 @@ RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::str
     switch (choosePath(flags)) {
     case AddressPath::BaseRelative: {
         if (value < base) {
-            return reject(RuleDiagnostic::BelowBase, variant);
+            return reject(RuleDiagnostic::BelowBase, program);
         }
         if (value > static_cast<std::uint64_t>(MemoryMax)) {
-            return reject(RuleDiagnostic::AboveMemoryBase, variant);
+            return reject(RuleDiagnostic::AboveMemoryBase, program);
         }
         const std::uint64_t d = value - base;
         writeHead();
         if (d >= DisplacementLimit) {
-            return reject(RuleDiagnostic::BaseDisplacementTooLong, variant);
+            return reject(RuleDiagnostic::BaseDisplacementTooLong, program);
         }
         writePart(part3(d));
         return {};
     }
     case AddressPath::BaseIndexed: {
         if (value < base + index) {
-            return reject(RuleDiagnostic::BelowBaseIndex, variant);
+            return reject(RuleDiagnostic::BelowBaseIndex, program);
         }
         const std::uint64_t d = value - (base + index);
         const bool plainBaseIndexed = on(flags.n) && on(flags.i) && on(flags.x) && b && !p && !e;
         if (plainBaseIndexed && d >= DisplacementLimit) {
-            return reject(RuleDiagnostic::BaseIndexDisplacementTooLong, variant);
+            return reject(RuleDiagnostic::BaseIndexDisplacementTooLong, program);
         }
         writeHead();
         if (d >= DisplacementLimit) {
-            return reject(RuleDiagnostic::BaseIndexDisplacementTooLong, variant);
+            return reject(RuleDiagnostic::BaseIndexDisplacementTooLong, program);
         }
         writePart(part3(d));
         return {};
     }
     case AddressPath::PcRelative: {
         if (value < pc) {
-            return reject(RuleDiagnostic::BelowPc, variant);
+            return reject(RuleDiagnostic::BelowPc, program);
         }
         const std::uint64_t d = value - pc;
         writeHead();
         if (d >= DisplacementLimit) {
-            return reject(RuleDiagnostic::PcDisplacementTooLong, variant);
+            return reject(RuleDiagnostic::PcDisplacementTooLong, program);
         }
         writePart(part3(d));
         return {};
     }
     case AddressPath::PcIndexed: {
         if (value < pc + index) {
-            return reject(RuleDiagnostic::BelowPcIndex, variant);
+            return reject(RuleDiagnostic::BelowPcIndex, program);
         }
         const std::uint64_t d = value - (pc + index);
         writeHead();
         if (d >= DisplacementLimit) {
-            return reject(RuleDiagnostic::PcIndexDisplacementTooLong, variant);
+            return reject(RuleDiagnostic::PcIndexDisplacementTooLong, program);
         }
         writePart(part3(d));
         return {};
@@ -236,7 +234,7 @@ RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::str
         const std::uint64_t field = value + index;
         writeHead();
         if (field >= DisplacementLimit) {
-            return reject(RuleDiagnostic::DirectIndexFieldTooLong, variant);
+            return reject(RuleDiagnostic::DirectIndexFieldTooLong, program);
         }
         writePart(part3(field));
         return {};
@@ -250,7 +248,7 @@ RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::str
         // texts could not fit the three places either.
         const std::string_view text = address == "0000" ? std::string_view("0") : address;
         if (text.size() >= 4) {
-            return reject(RuleDiagnostic::DirectFieldTooLong, variant);
+            return reject(RuleDiagnostic::DirectFieldTooLong, program);
         }
         writeHead();
         writePart(digits::padLeft(text, 3));

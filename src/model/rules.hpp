@@ -19,9 +19,9 @@ enum class AddressPath {
     Direct4,
 };
 
-// The six flags, each '0' or '1'.
+// The six flags, each '0' or '1' once set; code 0 before anything set them.
 struct Flags {
-    char n = '0', i = '0', x = '0', b = '0', p = '0', e = '0';
+    char n = '\0', i = '\0', x = '\0', b = '\0', p = '\0', e = '\0';
 };
 
 // Whether a rule accepted its input, and which window it showed when it did not.
@@ -32,10 +32,10 @@ struct RuleResult {
 
 // The assembler passes its operand text: a leading '#' or '@' also opens the windows, '#'
 // with the heading of IndexWithImmediate, '@' with that of IndexWithIndirect.
-RuleResult checkIndexing(char n, char i, char x, Variant variant = Variant::Calculator,
+RuleResult checkIndexing(char n, char i, char x, Program program = Program::Calculator,
                          std::string_view operand = {});
 RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule,
-                        Variant variant = Variant::Calculator);
+                        Program program = Program::Calculator);
 AddressPath choosePath(const Flags& flags);
 std::string normaliseAddress(std::string_view text);
 bool isHexText(std::string_view text);
@@ -43,7 +43,7 @@ bool isHexText(std::string_view text);
 // head digits first, the address part after them at (50,19). An opcode that is not two
 // hexadecimal digits, or an address text that fails isHexText, is refused with NotHex.
 RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::string_view address,
-                           Variant variant = Variant::Calculator);
+                           Program program = Program::Calculator);
 
 // The bit patterns of the result area: first opcode digit; second digit with n and i in
 // its last two places (pass '\0' to keep the opcode's own bits); x b p e.

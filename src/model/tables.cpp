@@ -4,37 +4,6 @@
 
 namespace model {
 
-const std::array<std::string_view, 1 + 2 * 6> Format1Table = {
-    "START", "FIX", "C4", "FLOAT", "C0", "HIO", "F4", "NORM", "C8", "SIO", "F0", "TIO", "F8",
-};
-
-const std::array<std::string_view, 1 + 2 * 11> Format2Table = {
-    "START", "ADDR",   "90", "CLEAR",  "B4", "COMPR", "A0", "DIVR", "9C", "MULR", "98", "RMO",
-    "AC",    "SHIFTL", "A4", "SHIFTR", "A8", "SUBR",  "94", "SVC",  "B0", "TIXR", "B8",
-};
-
-const std::array<std::string_view, 1 + 2 * 42> Format34Table = {
-    "START", "ADD",  "18",   "ADDF", "58",   "AND", "40",  "COMP", "28",  "COMPF", "88",
-    "DIV",   "24",   "DIVF", "64",   "J",    "3C",  "JEQ", "30",   "JGT", "34",    "JLT",
-    "38",    "JSUB", "48",   "LDA",  "00",   "LDB", "68",  "LDCH", "50",  "LDF",   "70",
-    "LDL",   "08",   "LDS",  "6C",   "LDT",  "74",  "LDX", "04",   "LPS", "D0",    "MUL",
-    "20",    "MULF", "60",   "OR",   "44",   "RD",  "D8",  "RSUB", "4C",  "SSK",   "EC",
-    "STA",   "0C",   "STB",  "78",   "STCH", "54",  "STF", "80",   "STI", "D4",    "STL",
-    "14",    "STS",  "7C",   "STSW", "E8",   "STT", "84",  "STX",  "10",  "SUB",   "1C",
-    "SUBF",  "5C",   "TD",   "E0",   "TIX",  "2C",  "WD",  "DC",
-};
-
-const std::array<std::string_view, 1 + 17> Format12CodeTable = {
-    "START", "90", "B4", "A0", "9C", "C4", "C0", "F4", "98",
-    "C8",    "AC", "A4", "A8", "F0", "94", "B0", "F8", "B8",
-};
-
-const std::array<std::string_view, 1 + 42> Format34CodeTable = {
-    "START", "18", "58", "40", "28", "88", "24", "64", "3C", "30", "34", "38", "48", "00", "68",
-    "50",    "70", "08", "6C", "74", "04", "D0", "20", "60", "44", "D8", "4C", "EC", "0C", "78",
-    "54",    "80", "D4", "14", "7C", "E8", "84", "10", "1C", "5C", "E0", "2C", "DC",
-};
-
 const std::array<RegisterEntry, 9> RegisterNumber = {{
     {"A", '0'},
     {"X", '1'},
@@ -76,6 +45,15 @@ void findOpcode(const std::array<std::string_view, Size>& table, std::string& te
 
 } // namespace
 
+const Instruction* findInstruction(std::string_view text) {
+    for (const Instruction& instruction : InstructionSet) {
+        if (instruction.mnemonic == text) {
+            return &instruction;
+        }
+    }
+    return nullptr;
+}
+
 char registerDigit(std::string_view name) {
     for (const auto& entry : RegisterNumber) {
         if (entry.name == name) {
@@ -110,6 +88,11 @@ bool isFormat12Code(std::string_view text) {
 }
 bool isFormat34Code(std::string_view text) {
     return isCode(Format34CodeTable, text);
+}
+
+bool endsAMnemonicTable(std::string_view text) {
+    return text == Format1Table.back() || text == Format2Table.back() ||
+           text == Format34Table.back();
 }
 
 } // namespace model

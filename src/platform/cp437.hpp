@@ -141,4 +141,8 @@ template <detail::Utf8Source S> consteval auto operator""_cp() {
     return out;
 }
 
+// A code page 437 text with static storage, for constant tables: Cp<"Dirección">.
+template <detail::Utf8Source S> inline constexpr auto Cp437Text = operator""_cp<S>();
+template <detail::Utf8Source S> inline constexpr std::string_view Cp = Cp437Text<S>.view();
+
 } // namespace platform

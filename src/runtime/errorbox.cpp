@@ -13,8 +13,7 @@ namespace runtime {
 
 namespace {
 
-// A code page 437 text with static storage, for the constant tables below.
-template <platform::detail::Utf8Source S> inline constexpr auto Cp = platform::operator""_cp<S>();
+using platform::Cp;
 
 constexpr int TextColumn = 12;
 constexpr int TitleRow = 12;

@@ -4,7 +4,7 @@
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
 #include "runtime/clock.hpp"
-#include "toolkit/rule_windows.hpp"
+#include "runtime/rule_windows.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
 #include "toolkit/window.hpp"
@@ -27,8 +27,6 @@ struct MonthDay {
     int day;
 };
 constexpr std::array<MonthDay, 4> RefusedDates = {{{2, 14}, {10, 12}, {1, 19}, {12, 25}}};
-
-constexpr std::string_view ProjectName = "Proyecto Herramientas SIC/XE";
 
 // Ends the process; the platform's exit never comes back.
 [[noreturn]] void endRun(int code) {
@@ -104,7 +102,7 @@ void utilityStartup() {
     toolkit::detectDisplay();
     startupGates();
     toolkit::setAlertColours();
-    toolkit::installRuleWindows();
+    runtime::installRuleWindows();
 }
 
 void clockStartup() {
@@ -141,7 +139,7 @@ void fatalStop(std::string_view message) {
 
 void heapOverflowStop() {
     auto& m = platform::machine();
-    toolkit::SavedTextMode = m.textMode();
+    toolkit::rememberTextMode();
     m.setTextAttribute(m.startupTextAttribute());
     toolkit::clearScreen();
     toolkit::setCursorShape('P');

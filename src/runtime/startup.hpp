@@ -5,6 +5,9 @@
 
 namespace runtime {
 
+// The name the credits, the contact line and the closing lines give.
+inline constexpr std::string_view ProjectName = "Proyecto Herramientas SIC/XE";
+
 // Puts the runtime and every layer below back to a fresh run's state.
 void resetState();
 // Runs once before any program code: break off, start time, display kind, the two gates,

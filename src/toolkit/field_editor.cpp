@@ -3,6 +3,8 @@
 #include "toolkit/screen.hpp"
 #include "toolkit/window.hpp"
 
+#include "platform/keys.hpp"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -10,21 +12,8 @@ namespace toolkit {
 
 namespace {
 
-constexpr std::uint8_t KeyBackspace = 8;
-constexpr std::uint8_t KeyTab = 9;
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyEsc = 27;
-constexpr std::uint8_t KeySemicolon = 59;
-
-constexpr std::uint8_t ScanF1 = 59;
-constexpr std::uint8_t ScanHome = 71;
-constexpr std::uint8_t ScanLeft = 75;
-constexpr std::uint8_t ScanRight = 77;
-constexpr std::uint8_t ScanEnd = 79;
-constexpr std::uint8_t ScanInsert = 82;
-constexpr std::uint8_t ScanDelete = 83;
-constexpr std::uint8_t ScanCtrlLeft = 115;
-constexpr std::uint8_t ScanCtrlRight = 116;
+namespace key = platform::key;
+namespace scan = platform::scan;
 
 // The character at a 1-based position; positions outside the text count as blanks, so the
 // word moves treat them as separators.
@@ -84,42 +73,42 @@ void runEditor(int column, int row, int fg, int bg, std::string& text, int maxLe
 
     for (;;) {
         moveCursor(column + pos - 1, row);
-        const std::uint8_t key = readKey();
-        if (key == 0) {
+        const std::uint8_t code = readKey();
+        if (code == 0) {
             switch (readKey()) {
-            case ScanInsert:
+            case scan::Insert:
                 insert = !insert;
                 setCursorShape(insert ? 'P' : 'G');
                 break;
-            case ScanDelete:
+            case scan::Delete:
                 if (filled >= pos) {
                     removeAt(pos);
                     --filled;
                 }
                 break;
-            case ScanHome:
+            case scan::Home:
                 pos = 1;
                 break;
-            case ScanEnd:
+            case scan::End:
                 pos = filled + 1;
                 break;
-            case ScanLeft:
+            case scan::Left:
                 if (pos > 1) {
                     --pos;
                 }
                 break;
-            case ScanRight:
+            case scan::Right:
                 if (pos < maxLen && pos <= filled) {
                     ++pos;
                 }
                 break;
-            case ScanCtrlRight:
+            case scan::CtrlRight:
                 wordRight(text, pos, filled);
                 break;
-            case ScanCtrlLeft:
+            case scan::CtrlLeft:
                 wordLeft(text, pos);
                 break;
-            case ScanF1:
+            case scan::F1:
                 text.clear();
                 accepted = false;
                 help = true;
@@ -131,7 +120,7 @@ void runEditor(int column, int row, int fg, int bg, std::string& text, int maxLe
             continue;
         }
 
-        if (key == KeyBackspace) {
+        if (code == key::Backspace) {
             if (pos > 1) {
                 --pos;
                 removeAt(pos);
@@ -139,7 +128,7 @@ void runEditor(int column, int row, int fg, int bg, std::string& text, int maxLe
             }
             continue;
         }
-        if (key == KeyEsc) {
+        if (code == key::Esc) {
             text.clear();
             accepted = false;
             help = false;
@@ -147,21 +136,21 @@ void runEditor(int column, int row, int fg, int bg, std::string& text, int maxLe
             setCursorShape('P');
             return;
         }
-        if (key == KeySemicolon) {
+        if (code == ';') {
             text.clear();
             accepted = false;
             help = true;
             back = false;
             return;
         }
-        if (key == KeyTab && variant.tabEnds) {
+        if (code == key::Tab && variant.tabEnds) {
             text.clear();
             accepted = false;
             help = false;
             back = true;
             return;
         }
-        if (key == KeyEnter) {
+        if (code == key::Enter) {
             trimTrailingBlanks(text);
             accepted = true;
             if (!variant.helpAfterEnter) {
@@ -173,7 +162,7 @@ void runEditor(int column, int row, int fg, int bg, std::string& text, int maxLe
         if (pos > maxLen) {
             continue;
         }
-        const char c = static_cast<char>(key);
+        const char c = static_cast<char>(code);
         if (insert) {
             text.erase(width - 1, 1);
             text.insert(static_cast<std::size_t>(pos - 1), 1, c);

@@ -1,23 +1,59 @@
 #include "toolkit/message_window.hpp"
 
+#include "platform/keys.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
 #include "toolkit/window.hpp"
 
 namespace toolkit {
 
-void showErrorWindow(int left, int top, int right, int bottom, std::initializer_list<TextAt> lines,
-                     TextAt prompt, std::string_view title) {
+namespace {
+
+constexpr int TextFg = 15;
+constexpr int TextBg = 1;
+constexpr int SirenSweeps = 3;
+
+void waitForClosingKey(const ErrorWindow& window) {
+    if (window.closedBy == ClosedBy::Enter && window.help == nullptr) {
+        waitForEnter();
+        return;
+    }
+    for (;;) {
+        const std::uint8_t key = upperKey(readKey());
+        if (window.help != nullptr && key == platform::scan::F1) {
+            window.help();
+        } else if (key == platform::key::Enter ||
+                   (window.closedBy == ClosedBy::EnterOrEsc && key == platform::key::Esc)) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void showErrorWindow(const ErrorWindow& window) {
     hideCursor();
     ScreenImage* saved = nullptr;
     saveScreen(saved);
-    drawWindow(left, top, right, bottom, 15, 1, true, 0, ' ', 2, title);
-    for (const TextAt& line : lines) {
-        writeAt(line.column, line.row, 15, 1, line.text);
+    if (window.setsConsoleColours) {
+        setColours(15, 0);
     }
-    siren(3);
-    writeAt(prompt.column, prompt.row, 15, 1, prompt.text);
-    waitForEnter();
+    const Rectangle& r = window.frame;
+    drawWindow(r.left, r.top, r.right, r.bottom, TextFg, TextBg, true, 0, ' ', 2, window.title);
+    if (window.setsConsoleColours) {
+        setColours(TextFg, TextBg);
+    }
+    for (const TextAt& line : window.lines) {
+        writeAt(line.column, line.row, TextFg, TextBg, line.text);
+    }
+    if (window.siren) {
+        siren(SirenSweeps);
+    }
+    writeAt(window.closing.column, window.closing.row, TextFg, TextBg, window.closing.text);
+    waitForClosingKey(window);
+    if (window.setsConsoleColours) {
+        setColours(15, 0);
+    }
     restoreScreen(saved);
 }
 

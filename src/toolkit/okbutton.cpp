@@ -5,6 +5,8 @@
 #include "toolkit/sound.hpp"
 #include "toolkit/window.hpp"
 
+#include "platform/keys.hpp"
+
 namespace toolkit {
 
 namespace {
@@ -14,9 +16,8 @@ constexpr int FaceWidth = 11;
 constexpr int TopPixel = 136;
 constexpr int BottomPixel = 152;
 
-constexpr std::uint8_t KeyK = 75; // also the second code of the Left arrow
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyEsc = 27;
+// 'K' upper-cased is also the second code of the Left arrow.
+constexpr std::uint8_t KeyK = 'K';
 
 void drawFace(int faceColumn, int row, int fg, int bg) {
     drawBoxedText(faceColumn, row, fg, bg, std::string_view("           ", FaceWidth), true);
@@ -44,7 +45,8 @@ void waitOkButton(int faceColumn, OkWaitState& state) {
         mouseStatus(state.mouseX, state.mouseY, state.mouseButtons);
         if (m.keyPressed()) {
             state.lastKey = upperKey(readKey());
-            if (state.lastKey == KeyK || state.lastKey == KeyEnter || state.lastKey == KeyEsc) {
+            if (state.lastKey == KeyK || state.lastKey == platform::key::Enter ||
+                state.lastKey == platform::key::Esc) {
                 break;
             }
             continue;

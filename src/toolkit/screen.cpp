@@ -6,6 +6,12 @@
 
 namespace toolkit {
 
+bool MonoDisplay = false;
+int CursorBase = 0;
+int CursorStartLine = 6;
+int CursorEndLine = 7;
+int SavedTextMode = platform::ColourTextMode;
+
 namespace {
 
 HeapOverflowHandler heapOverflowHandler = nullptr;
@@ -43,9 +49,13 @@ void breakOff() {
     platform::machine().setBreakChecking(false);
 }
 
+void rememberTextMode() {
+    SavedTextMode = platform::machine().textMode();
+}
+
 void detectDisplay() {
     auto& m = platform::machine();
-    SavedTextMode = m.textMode();
+    rememberTextMode();
     if (m.videoMode() == platform::MonoTextMode) {
         MonoDisplay = true;
         CursorBase = 6;

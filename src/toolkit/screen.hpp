@@ -12,18 +12,20 @@ namespace toolkit {
 
 using platform::ScreenImage;
 
-// Display state, set by detectDisplay.
-inline bool MonoDisplay = false;
-inline int CursorBase = 0;
-inline int CursorStartLine = 6;
-inline int CursorEndLine = 7;
-inline int SavedTextMode = platform::ColourTextMode;
+// Display state, set by detectDisplay (tests set it directly).
+extern bool MonoDisplay;
+extern int CursorBase;
+extern int CursorStartLine;
+extern int CursorEndLine;
+extern int SavedTextMode;
 
 // Puts this layer's state back to what a fresh run starts with.
 void resetState();
 
 void breakOff();
 void detectDisplay();
+// Takes the console's current text mode as the one to go back to at the end of the run.
+void rememberTextMode();
 void setColours(int foreground, int background);
 void clearScreen();
 void moveCursor(int column, int row);

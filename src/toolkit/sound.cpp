@@ -6,6 +6,9 @@
 
 namespace toolkit {
 
+bool SoundOn = true;
+ColourPair AlertColours{14, 4};
+
 namespace {
 constexpr int SirenLowHertz = 440;
 constexpr int SirenHighHertz = 3520;

@@ -4,14 +4,14 @@
 namespace toolkit {
 
 // Gates the beep and siren of the error report box and the beep of the About box.
-inline bool SoundOn = true;
+extern bool SoundOn;
 
 struct ColourPair {
     int foreground;
     int background;
 };
 // Colours of alert windows: 14 on 4 on a colour display, 0 on 7 on a monochrome one.
-inline ColourPair AlertColours{14, 4};
+extern ColourPair AlertColours;
 // Sets AlertColours for the display kind (MonoDisplay).
 void setAlertColours();
 // Puts SoundOn and AlertColours back to what a fresh run starts with.

@@ -2,6 +2,8 @@
 
 #include "toolkit/screen.hpp"
 
+#include "platform/keys.hpp"
+
 #include <string>
 
 namespace toolkit {
@@ -249,7 +251,7 @@ char askYesNo(int column, int row, int fg, int bg, std::string_view question, ch
 }
 
 void waitForEnter() {
-    while (readKey() != 13) {
+    while (readKey() != platform::key::Enter) {
     }
 }
 

@@ -24,6 +24,9 @@ constexpr int cellAttribute(int fg, int bg) {
 }
 inline constexpr int ShadowAttribute = 8;
 
+// The face of the ENTER box that confirms a key.
+inline constexpr std::string_view EnterButtonText = " E N T E R ";
+
 void writeAt(int column, int row, int fg, int bg, std::string_view text);
 void drawWindow(int left, int top, int right, int bottom, int fg, int bg, bool shadow, int delay,
                 std::uint8_t fill, int style, std::string_view title);

@@ -30,7 +30,7 @@ class CaptureLine : public MachineTest {
 
     std::string flagText() const { return {flags.n, flags.i, flags.x, flags.b, flags.p, flags.e}; }
 
-    sxasm::LineFlags flags;
+    model::Flags flags;
 };
 
 } // namespace

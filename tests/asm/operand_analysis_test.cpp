@@ -13,9 +13,9 @@ using testsupport::MachineTest;
 namespace {
 
 // Flags that no analysis produces (b and p are never 1): they show when a rule left them.
-constexpr sxasm::LineFlags Untouched{'1', '1', '1', '1', '1', '1'};
+constexpr model::Flags Untouched{'1', '1', '1', '1', '1', '1'};
 
-std::string flagText(const sxasm::LineFlags& f) {
+std::string flagText(const model::Flags& f) {
     return {f.n, f.i, f.x, f.b, f.p, f.e};
 }
 
@@ -34,7 +34,7 @@ class OperandAnalysis : public MachineTest {
     };
 
     Outcome analyse(std::string mnemonic, std::string operand) {
-        sxasm::LineFlags flags = Untouched;
+        model::Flags flags = Untouched;
         bool produced = false;
         sxasm::analyseOperand(mnemonic, operand, flags, produced);
         return {mnemonic, operand, flagText(flags), produced};

@@ -10,7 +10,7 @@
 // comparing (make golden); the rewritten files are reviewed like code.
 #pragma once
 
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 
 #include "golden.hpp"
 
-#include "platform/headless.hpp"
+#include "model/program.hpp"
+#include "platform/headless/headless.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,7 @@ namespace golden {
 
 using platform::KeyScript;
 
-enum class Program { Assembler, Calculator };
+using model::Program;
 
 // The moment a run is stopped at.
 struct StopAt {

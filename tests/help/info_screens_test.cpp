@@ -20,7 +20,7 @@ namespace {
 class AboutBox : public HelpTest {
   protected:
     // Shows the About box on the keys and checks what every use must leave behind.
-    void show(help::Program program, KeyScript keys, const std::string& what) {
+    void show(model::Program program, KeyScript keys, const std::string& what) {
         SCOPED_TRACE(what);
         seen.clear();
         m.clearTones();
@@ -60,7 +60,7 @@ TEST_F(AboutBox, KeysAndClicksOnTheButtonConfirm) {
         {"left click on the face", KeyScript().click(280, 144)},
     };
     for (const Case& c : cases) {
-        show(help::Program::Calculator, c.keys, c.what);
+        show(model::Program::Calculator, c.keys, c.what);
         EXPECT_TRUE(beeped()) << c.what;
     }
 }
@@ -69,7 +69,7 @@ TEST_F(AboutBox, KeysAndClicksOnTheButtonConfirm) {
 TEST_F(AboutBox, ClicksOffTheButtonDoNotConfirm) {
     KeyScript keys;
     keys.click(216, 144).click(328, 144).click(280, 128).click(280, 160).click(280, 144, 3);
-    show(help::Program::Assembler, keys.text("k"), "clicks off the button");
+    show(model::Program::Assembler, keys.text("k"), "clicks off the button");
     const auto tone = std::find_if(m.tones().begin(), m.tones().end(),
                                    [](const platform::ToneEvent& t) { return t.hertz == 450; });
     ASSERT_NE(tone, m.tones().end());
@@ -78,7 +78,7 @@ TEST_F(AboutBox, ClicksOffTheButtonDoNotConfirm) {
 
 TEST_F(AboutBox, SilentWhenSoundIsOff) {
     toolkit::SoundOn = false;
-    show(help::Program::Assembler, KeyScript().enter(), "sound off");
+    show(model::Program::Assembler, KeyScript().enter(), "sound off");
     EXPECT_TRUE(m.tones().empty());
 }
 

@@ -16,9 +16,9 @@ class RecordingScreen : public model::RuleScreen {
     };
 
     void showInvalidHexFormat() override { ++hexWindows; }
-    void showDiagnostic(model::RuleDiagnostic diagnostic, model::Variant variant) override {
+    void showDiagnostic(model::RuleDiagnostic diagnostic, model::Program program) override {
         shown.push_back(diagnostic);
-        variants.push_back(variant);
+        programs.push_back(program);
     }
     void writeResult(int column, int row, std::string_view text) override {
         writes.push_back({column, row, std::string(text)});
@@ -38,7 +38,7 @@ class RecordingScreen : public model::RuleScreen {
 
     int hexWindows = 0;
     std::vector<model::RuleDiagnostic> shown;
-    std::vector<model::Variant> variants;
+    std::vector<model::Program> programs;
     std::vector<Write> writes;
 };
 

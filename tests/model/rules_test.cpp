@@ -8,8 +8,8 @@
 #include <string>
 
 using model::AddressPath;
+using model::Program;
 using model::RuleDiagnostic;
-using model::Variant;
 
 namespace {
 
@@ -29,27 +29,27 @@ TEST_F(Rules, CheckIndexing) {
     struct Case {
         const char* nix;
         const char* operand;
-        Variant variant;
+        Program program;
         RuleDiagnostic shown; // None: accepted
     } cases[] = {
-        {"011", "", Variant::Calculator, RuleDiagnostic::IndexWithImmediate},
-        {"101", "", Variant::Calculator, RuleDiagnostic::IndexWithIndirect},
-        {"001", "", Variant::Calculator, RuleDiagnostic::None},
-        {"111", "", Variant::Calculator, RuleDiagnostic::None},
-        {"010", "", Variant::Calculator, RuleDiagnostic::None},
-        {"100", "", Variant::Calculator, RuleDiagnostic::None},
-        {"000", "", Variant::Calculator, RuleDiagnostic::None},
+        {"011", "", Program::Calculator, RuleDiagnostic::IndexWithImmediate},
+        {"101", "", Program::Calculator, RuleDiagnostic::IndexWithIndirect},
+        {"001", "", Program::Calculator, RuleDiagnostic::None},
+        {"111", "", Program::Calculator, RuleDiagnostic::None},
+        {"010", "", Program::Calculator, RuleDiagnostic::None},
+        {"100", "", Program::Calculator, RuleDiagnostic::None},
+        {"000", "", Program::Calculator, RuleDiagnostic::None},
         // The assembler's operand kept its prefix: the heading follows the prefix.
-        {"001", "#10", Variant::Assembler, RuleDiagnostic::IndexWithImmediate},
-        {"001", "@10", Variant::Assembler, RuleDiagnostic::IndexWithIndirect},
-        {"001", "10", Variant::Assembler, RuleDiagnostic::None},
-        {"000", "1#", Variant::Assembler, RuleDiagnostic::None},
+        {"001", "#10", Program::Assembler, RuleDiagnostic::IndexWithImmediate},
+        {"001", "@10", Program::Assembler, RuleDiagnostic::IndexWithIndirect},
+        {"001", "10", Program::Assembler, RuleDiagnostic::None},
+        {"000", "1#", Program::Assembler, RuleDiagnostic::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.nix) + " " + c.operand);
         screen.shown.clear();
-        screen.variants.clear();
-        const auto r = model::checkIndexing(c.nix[0], c.nix[1], c.nix[2], c.variant, c.operand);
+        screen.programs.clear();
+        const auto r = model::checkIndexing(c.nix[0], c.nix[1], c.nix[2], c.program, c.operand);
         EXPECT_EQ(r.accepted, c.shown == RuleDiagnostic::None);
         EXPECT_EQ(r.diagnostic, c.shown);
         if (c.shown == RuleDiagnostic::None) {
@@ -57,7 +57,7 @@ TEST_F(Rules, CheckIndexing) {
         } else {
             ASSERT_EQ(screen.shown.size(), 1U);
             EXPECT_EQ(screen.shown[0], c.shown);
-            EXPECT_EQ(screen.variants[0], c.variant);
+            EXPECT_EQ(screen.programs[0], c.program);
         }
     }
 }
@@ -78,7 +78,7 @@ TEST_F(Rules, CheckFlagSet) {
         SCOPED_TRACE(c.nixbp);
         screen.shown.clear();
         const auto r = model::checkFlagSet(c.nixbp[0], c.nixbp[1], c.nixbp[2], c.nixbp[3],
-                                           c.nixbp[4], c.xbpRule, Variant::Assembler);
+                                           c.nixbp[4], c.xbpRule, Program::Assembler);
         EXPECT_EQ(r.accepted, c.shown == RuleDiagnostic::None);
         EXPECT_EQ(r.diagnostic, c.shown);
         EXPECT_EQ(screen.shown.size(), c.shown == RuleDiagnostic::None ? 0U : 1U);

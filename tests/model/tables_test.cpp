@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -95,6 +96,51 @@ TEST(Tables, CalculatorCodeTests) {
     EXPECT_FALSE(model::isFormat34Code("0C "));
     EXPECT_FALSE(model::isFormat34Code("0c"));
     EXPECT_FALSE(model::isFormat34Code("LDA"));
+}
+
+// What the assembler decides from the instruction rather than from its name or code.
+TEST(Tables, OperandClassesAndJumps) {
+    using model::Format;
+    using model::Format2Operand;
+    const std::map<std::string_view, Format2Operand> format2 = {
+        {"SVC", Format2Operand::Count},
+        {"CLEAR", Format2Operand::OneRegister},
+        {"TIXR", Format2Operand::OneRegister},
+        {"SHIFTL", Format2Operand::RegisterCount},
+        {"SHIFTR", Format2Operand::RegisterCount},
+    };
+    std::set<std::string_view> mnemonics;
+    std::set<std::string_view> opcodes;
+    std::set<std::string_view> jumps;
+    for (const auto& instruction : model::InstructionSet) {
+        SCOPED_TRACE(instruction.mnemonic);
+        EXPECT_TRUE(mnemonics.insert(instruction.mnemonic).second);
+        EXPECT_TRUE(opcodes.insert(instruction.opcode).second);
+        if (instruction.format == Format::Two) {
+            const auto it = format2.find(instruction.mnemonic);
+            EXPECT_EQ(instruction.operand,
+                      it == format2.end() ? Format2Operand::TwoRegisters : it->second);
+        } else {
+            EXPECT_EQ(instruction.operand, Format2Operand::None);
+        }
+        if (instruction.conditionalJump) {
+            jumps.insert(instruction.mnemonic);
+        }
+        EXPECT_EQ(model::findInstruction(instruction.mnemonic), &instruction);
+    }
+    EXPECT_EQ(jumps, (std::set<std::string_view>{"JEQ", "JGT", "JLT"}));
+    EXPECT_EQ(model::findInstruction("+LDA"), nullptr);
+    EXPECT_EQ(model::findInstruction("lda"), nullptr);
+    EXPECT_EQ(model::findInstruction("00"), nullptr);
+}
+
+TEST(Tables, OpcodesThatEndTheMnemonicTables) {
+    for (const char* text : {"F8", "B8", "DC"}) {
+        EXPECT_TRUE(model::endsAMnemonicTable(text)) << text;
+    }
+    for (const char* text : {"C4", "B4", "2C", "TIO", "WD", "START", "", "f8"}) {
+        EXPECT_FALSE(model::endsAMnemonicTable(text)) << text;
+    }
 }
 
 TEST(Tables, RegisterDigits) {

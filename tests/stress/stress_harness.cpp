@@ -13,8 +13,11 @@ namespace {
 
 using platform::KeyScript;
 
-constexpr std::array<std::uint8_t, 14> ScanCodes = {59, 71, 72, 73, 75,  77,  79,
-                                                    80, 81, 82, 83, 115, 116, 15};
+namespace scan = platform::scan;
+constexpr std::array<std::uint8_t, 14> ScanCodes = {
+    scan::F1,     scan::Home,     scan::Up,        scan::PageUp,   scan::Left,
+    scan::Right,  scan::End,      scan::Down,      scan::PageDown, scan::Insert,
+    scan::Delete, scan::CtrlLeft, scan::CtrlRight, scan::ShiftTab};
 
 constexpr std::array<std::string_view, 40> AssemblyLines = {
     "LDA #5",     "+LDA #1000", "LDA 10,X",  "LDA @2F",     "ADDR A,S",   "CLEAR X",   "SHIFTL A,4",

@@ -4,7 +4,8 @@
 // and the clock's cells show a valid time after every tick that drew them.
 #pragma once
 
-#include "platform/headless.hpp"
+#include "model/program.hpp"
+#include "platform/headless/headless.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +13,7 @@
 
 namespace stress {
 
-enum class Program { Assembler, Calculator };
+using model::Program;
 
 // A seeded random stream: noise, extended keys, bursts of Enter/Esc/Tab/F1/PageUp/PageDown,
 // typed assembly lines or hexadecimal fields, then enough Esc, Enter and N to finish.

@@ -1,7 +1,7 @@
 // A test fixture with a fresh headless machine bound for the whole test.
 #pragma once
 
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 #include "support/screen_assert.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // How every whole-program run must end: through the fatal stop.
 #pragma once
 
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 
 #include <gtest/gtest.h>
 

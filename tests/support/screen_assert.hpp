@@ -1,7 +1,7 @@
 // Reading a headless machine's screen by its cells, with a readable dump for failures.
 #pragma once
 
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 
 #include <gtest/gtest.h>
 

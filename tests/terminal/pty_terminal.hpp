@@ -29,8 +29,7 @@
 //
 // Test binaries built by sx_tests get SX_BUILD_DIR in their environment: the programs are
 // $SX_BUILD_DIR/src/asm/sxasm and $SX_BUILD_DIR/src/calc/sxcalc. runWithoutTerminal (below)
-// runs one with its output captured, for --help, --version and the refusal without a
-// terminal.
+// runs one with its output captured, for the refusal to start without a terminal.
 #pragma once
 
 #include "terminal/vterm_screen.hpp"
@@ -66,7 +65,8 @@ struct PtyOptions {
     std::vector<std::string> env;
     // An ALSA configuration file for the program; empty: the default PCM discards.
     std::string alsaConfig;
-    // faketime(1) date for the run ("2026-03-10 10:00:00"); empty: the real date.
+    // The date and time the run starts at, through libfaketime ("2026-03-10 10:00:00");
+    // empty: the real date.
     std::string fakeTime;
     // Signals the program starts with ignored (as under nohup).
     std::vector<int> ignoredSignals;

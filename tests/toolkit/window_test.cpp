@@ -185,38 +185,3 @@ TEST_F(Windows, WaitForEnterIgnoresOtherKeys) {
     toolkit::waitForEnter();
     EXPECT_EQ(m.keysLeft(), 1U);
 }
-
-// The assembler's main frame: two windows, the label boxes and the bottom line.
-TEST_F(Windows, AssemblerMainFrame) {
-    using toolkit::drawLabelBox;
-    toolkit::drawWindow(1, 1, 79, 15, 0, 7, true, 0, ' ', 2,
-                        "Taller de Programación de Sistemas"_cp);
-    toolkit::drawWindow(1, 16, 79, 24, 0, 7, true, 0, ' ', 2, "Resultados");
-    toolkit::writeAt(1, 25, 0, 7, std::string(79, ' '));
-    toolkit::writeAt(2, 25, 4, 7, "F1");
-    toolkit::writeAt(4, 25, 0, 7, " = Ayuda");
-    drawLabelBox(6, 3, 15, 5, true, 0, 2, "Codigo Operador", "[  ]");
-    const char* flags[] = {"n", "i", "x", "b", "p", "e"};
-    for (int k = 0; k < 6; ++k) {
-        drawLabelBox(25 + 6 * k, 3, 15, 5, true, 0, 2, flags[k], "[ ]");
-    }
-    drawLabelBox(61, 3, 15, 5, true, 0, 2, "Dirección"_cp, "[    ]");
-    drawLabelBox(44, 18, 15, 5, true, 0, 2, "Codigo Objeto", "[         ]");
-
-    EXPECT_TRUE(textIs(screen(), 24, 1, "Taller de Programación de Sistemas"_cp));
-    EXPECT_TRUE(colourIs(screen(), 24, 1, 34, 0, 7));
-    EXPECT_TRUE(textIs(screen(), 1, 1, "╔"_cp));
-    EXPECT_TRUE(textIs(screen(), 79, 15, "╝"_cp));
-    EXPECT_TRUE(textIs(screen(), 36, 16, "Resultados"));
-    EXPECT_TRUE(textIs(screen(), 2, 25, "F1 = Ayuda"));
-    EXPECT_TRUE(colourIs(screen(), 2, 25, 2, 4, 7));
-    EXPECT_TRUE(textIs(screen(), 11, 4, "[  ]"));
-    EXPECT_TRUE(colourIs(screen(), 6, 4, 15, 15, 5));
-    EXPECT_TRUE(textIs(screen(), 25, 4, "[ ]"));
-    EXPECT_TRUE(textIs(screen(), 24, 2, "╔═══╗"_cp));
-    EXPECT_TRUE(textIs(screen(), 55, 4, "[ ]"));
-    EXPECT_TRUE(textIs(screen(), 62, 4, "["));
-    EXPECT_TRUE(textIs(screen(), 67, 4, "]"));
-    EXPECT_TRUE(textIs(screen(), 44, 19, " [         ] "));
-    EXPECT_EQ(attrAt(screen(), 42, 21), 8); // shadow of the object-code box
-}

@@ -6,18 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
-#include <fcntl.h>
 #include <linux/keyboard.h>
 #include <linux/tiocl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace platform::term {

@@ -9,7 +9,7 @@
 #include "platform/core.hpp"
 #include "platform/terminal/keys.hpp"
 #include "platform/terminal/sound.hpp"
-#include "platform/terminal/ticks.hpp"
+#include "platform/ticks.hpp"
 #include "platform/terminal/writer.hpp"
 
 #include <cstdint>

@@ -114,7 +114,8 @@ std::vector<std::string> captureScreenRows(const std::vector<std::string>& env) 
         return rows;
     }
     t.type(keys::Enter);
-    if (!t.waitUntil([&] { return capturing(t); })) {
+    // The frame of the capture window may arrive in several reads: wait for its last row too.
+    if (!t.waitUntil([&] { return capturing(t) && t.screen().text(78, 19, 1) == "╝"; })) {
         ADD_FAILURE() << "no capture window\n" << t.screen().dump();
         return rows;
     }

@@ -1,4 +1,4 @@
-// When the terminal's machine runs the timer tick.
+// When a backend's machine runs the timer tick (the terminal's and the web page's do).
 //
 // The ticks have their moments on the grid of TickMicros, as on the PC, but the machine does
 // not wake for each of them: while the program waits, it sleeps as far as the tick handlers
@@ -15,7 +15,7 @@
 // shows nothing that changes on its own: the ticks it sees run at the program's next wait.
 // Until the first tick, and after soon(), the next tick runs on time.
 //
-// Pure bookkeeping on given moments: nothing here reads a clock or touches the terminal.
+// Pure bookkeeping on given moments: nothing here reads a clock or touches a device.
 #pragma once
 
 #include "platform/platform.hpp"
@@ -25,7 +25,7 @@
 #include <limits>
 #include <vector>
 
-namespace platform::term {
+namespace platform {
 
 class TickSchedule {
   public:
@@ -81,4 +81,4 @@ class TickSchedule {
     std::vector<Span> shownNow_;
 };
 
-} // namespace platform::term
+} // namespace platform

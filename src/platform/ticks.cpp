@@ -1,10 +1,10 @@
-#include "platform/terminal/ticks.hpp"
+#include "platform/ticks.hpp"
 
 #include "platform/core.hpp"
 
 #include <algorithm>
 
-namespace platform::term {
+namespace platform {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::int64_t TickSchedule::wakeAt(const ScreenMemory& screen) const {
     return holdUntil_;
 }
 
-} // namespace platform::term
+} // namespace platform

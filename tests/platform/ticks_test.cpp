@@ -1,4 +1,4 @@
-#include "platform/terminal/ticks.hpp"
+#include "platform/ticks.hpp"
 
 #include "platform/core.hpp"
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 
 using platform::tickMoment;
-using platform::term::TickSchedule;
+using platform::TickSchedule;
 
 namespace {
 

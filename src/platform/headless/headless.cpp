@@ -1,4 +1,4 @@
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 
 #include <algorithm>
 

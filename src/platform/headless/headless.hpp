@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core.hpp"
+#include "platform/keys.hpp"
 
 #include <cstdint>
 #include <deque>
@@ -30,14 +31,6 @@ struct VirtualTimeExceeded : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Scan codes of keys without a character.
-namespace scan {
-inline constexpr std::uint8_t F1 = 59, F2 = 60, F10 = 68, ShiftTab = 15;
-inline constexpr std::uint8_t Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77, End = 79,
-                              Down = 80, PageDown = 81, Insert = 82, Delete = 83;
-inline constexpr std::uint8_t CtrlLeft = 115, CtrlRight = 116;
-} // namespace scan
-
 // A key script: key codes, pauses and mouse states, consumed in order.
 class KeyScript {
   public:
@@ -53,10 +46,10 @@ class KeyScript {
     KeyScript& text(std::string_view cp437);
     // A key without a character: 0, then its scan code.
     KeyScript& extended(std::uint8_t scanCode);
-    KeyScript& enter() { return key(13); }
-    KeyScript& esc() { return key(27); }
-    KeyScript& tab() { return key(9); }
-    KeyScript& backspace() { return key(8); }
+    KeyScript& enter() { return key(platform::key::Enter); }
+    KeyScript& esc() { return key(platform::key::Esc); }
+    KeyScript& tab() { return key(platform::key::Tab); }
+    KeyScript& backspace() { return key(platform::key::Backspace); }
     KeyScript& f1() { return extended(scan::F1); }
     KeyScript& pageUp() { return extended(scan::PageUp); }
     KeyScript& pageDown() { return extended(scan::PageDown); }

@@ -1,4 +1,4 @@
-#include "toolkit/rule_windows.hpp"
+#include "runtime/rule_windows.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
 #include "toolkit/window.hpp"
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+using model::Program;
 using model::RuleDiagnostic;
-using model::Variant;
 using platform::KeyScript;
 using platform::operator""_cp;
 using testsupport::attrAt;
@@ -35,7 +35,7 @@ class RuleWindows : public MachineTest {
         toolkit::resetState();
         toolkit::resetSoundState();
         model::resetState();
-        toolkit::installRuleWindows();
+        runtime::installRuleWindows();
         for (int i = 0; i < platform::ScreenBytes; i += 2) {
             m.screen()[static_cast<std::size_t>(i)] = '.';
             m.screen()[static_cast<std::size_t>(i + 1)] = 0x07;
@@ -208,7 +208,7 @@ TEST_F(RuleWindows, NoteOnRegisterBWaitsForEnterOnly) {
     const platform::ScreenMemory before = m.screen();
     m.setScript(KeyScript().esc().text("x").f1().enter());
     const std::int64_t start = m.now();
-    toolkit::baseRegisterNote();
+    runtime::baseRegisterNote();
     EXPECT_EQ(m.keysLeft(), 0U);
     EXPECT_TRUE(sameScreen(before, m.screen()));
     EXPECT_EQ(m.now() - start, (50 + 150 + 150 + 250) * 1000);
@@ -216,17 +216,17 @@ TEST_F(RuleWindows, NoteOnRegisterBWaitsForEnterOnly) {
     toolkit::SoundOn = false;
     m.setScript(KeyScript().enter());
     m.clearTones();
-    toolkit::baseRegisterNote();
+    runtime::baseRegisterNote();
     ASSERT_EQ(m.tones().size(), 2U);
     EXPECT_EQ(m.tones()[0].hertz, 450);
 }
 
 TEST_F(RuleWindows, FourthLineOfAllFlagsSetInTheCalculatorOnly) {
     const platform::ScreenMemory before = m.screen();
-    for (const Variant variant : {Variant::Calculator, Variant::Assembler}) {
+    for (const Program program : {Program::Calculator, Program::Assembler}) {
         looks.clear();
         m.setScript(KeyScript().enter());
-        const auto r = model::checkFlagSet('1', '1', '1', '1', '1', true, variant);
+        const auto r = model::checkFlagSet('1', '1', '1', '1', '1', true, program);
         EXPECT_EQ(r.diagnostic, RuleDiagnostic::AllFlagsSet);
         ASSERT_FALSE(looks.empty());
         const auto& w = looks.back();
@@ -235,7 +235,7 @@ TEST_F(RuleWindows, FourthLineOfAllFlagsSetInTheCalculatorOnly) {
         EXPECT_TRUE(textIs(w, 10, 13, "     [n i x b p]->No se activan simultáneamente"_cp));
         EXPECT_TRUE(textIs(w, 10, 14, "Sugerencia: cambie el valor de \"p\" a cero"_cp));
         EXPECT_TRUE(textIs(w, 10, 15,
-                           variant == Variant::Calculator
+                           program == Program::Calculator
                                ? std::string_view("            ó con [Tab] Corrija."_cp)
                                : std::string_view("                                 ")));
         EXPECT_TRUE(textIs(w, 25, 17, PressEnter));
@@ -243,70 +243,64 @@ TEST_F(RuleWindows, FourthLineOfAllFlagsSetInTheCalculatorOnly) {
     }
 }
 
-// Every window of the catalogue: its rectangle, its first line and its closing.
-TEST_F(RuleWindows, Catalogue) {
-    struct Case {
-        RuleDiagnostic d;
-        int left, top, right, bottom;
-        int column, row;
-        std::string first;
-        int closingRow;
-        bool help;
-    };
-    const Case cases[] = {
-        {RuleDiagnostic::IndexWithImmediate, 15, 10, 65, 16, 22, 12,
-         "Con direccionamiento Inmediato:", 15, false},
-        {RuleDiagnostic::IndexWithIndirect, 15, 10, 65, 16, 22, 12,
-         "Con direccionamiento Indirecto:", 15, false},
-        {RuleDiagnostic::XbpSet, 6, 10, 72, 18, 10, 14,
-         "[x b p]->No se activan simultáneamente."_cp, 17, false},
-        {RuleDiagnostic::NotHex, 10, 10, 70, 16, 25, 12, "Formato Hexadecimal Invalido", 15, false},
-        {RuleDiagnostic::Format3FieldTooLarge, 10, 10, 70, 18, 13, 15,
-         "TA = (PC) + desp(-2048<=desp<=2047) Relativo al PC", 17, false},
-        {RuleDiagnostic::BeyondMemory, 10, 10, 65, 18, 18, 15,
-         "49923(base 10) ó C303(base hexadecimal) "_cp, 17, false},
-        {RuleDiagnostic::BelowBase, 15, 10, 70, 16, 20, 14,
-         "Sugerencia: use la dirección: 6000H hasta 6999H."_cp, 15, true},
-        {RuleDiagnostic::AboveMemoryBase, 15, 10, 70, 16, 25, 12,
-         "La Dirección es Mayor a C303H"_cp, 15, true},
-        {RuleDiagnostic::BelowBaseIndex, 10, 10, 70, 16, 16, 13,
-         "valores de (B) es: 006000H registro (X) es: 000090H", 15, false},
-        {RuleDiagnostic::BaseIndexDisplacementTooLong, 8, 10, 71, 16, 10, 14,
-         "Sugerencia: use la dirección 6090H=(B)+(X)"_cp, 15, false},
-        {RuleDiagnostic::PcDisplacementTooLong, 10, 10, 72, 16, 16, 13,
-         "Sugerencia: use la dirección de (PC)=3000H hasta 3999H"_cp, 15, false},
-        {RuleDiagnostic::BelowPcIndex, 10, 10, 70, 16, 16, 12,
-         "La Dirección es menor a la suma de: (PC)+(X)"_cp, 15, false},
-        {RuleDiagnostic::PcIndexDisplacementTooLong, 8, 10, 71, 16, 10, 14,
-         "Sugerencia: use la Dirección 3090H"_cp, 15, false},
-        {RuleDiagnostic::DirectIndexFieldTooLong, 8, 10, 71, 16, 10, 14,
-         "Sugerencia: use la Dirección FFH ó más"_cp, 15, false},
-        {RuleDiagnostic::DirectFieldTooLong, 8, 10, 71, 16, 10, 13,
-         "Longitud de Direccion generada=4 y no forma parte del codigo", 15, false},
-    };
+// Every window of the table as its entry describes it, in each program it belongs to: the
+// frame, every line in 15 on 1, the closing line, only its closing keys close it, and the
+// screen comes back as it was.
+TEST_F(RuleWindows, EveryWindowOfTheTable) {
     const platform::ScreenMemory before = m.screen();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.d));
-        looks.clear();
-        m.setScript(c.help ? KeyScript().esc() : KeyScript().esc().enter());
-        model::ruleScreen()->showDiagnostic(c.d, Variant::Calculator);
-        EXPECT_EQ(m.keysLeft(), 0U);
-        ASSERT_FALSE(looks.empty());
-        const auto& w = looks.back();
-        EXPECT_TRUE(errorFrame(w, c.left, c.top, c.right, c.bottom));
-        EXPECT_TRUE(textIs(w, c.column, c.row, c.first));
-        EXPECT_TRUE(colourIs(w, c.column, c.row, static_cast<int>(c.first.size()), 15, 1));
-        EXPECT_TRUE(textIs(w, 25, c.closingRow, c.help ? HelpClosing : PressEnter));
-        EXPECT_TRUE(sameScreen(before, m.screen()));
+    for (const auto& entry : runtime::ruleWindows()) {
+        for (const Program program : {Program::Calculator, Program::Assembler}) {
+            if (entry.program && *entry.program != program) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << static_cast<int>(entry.diagnostic) << " in "
+                                            << static_cast<int>(program));
+            const toolkit::ErrorWindow& w = entry.window;
+            const bool escCloses = w.closedBy == toolkit::ClosedBy::EnterOrEsc;
+            looks.clear();
+            m.setScript(escCloses ? KeyScript().text("x").esc() : KeyScript().esc().enter());
+            model::ruleScreen()->showDiagnostic(entry.diagnostic, program);
+            EXPECT_EQ(m.keysLeft(), 0U);
+            ASSERT_FALSE(looks.empty());
+            const auto& shown = looks.back();
+            EXPECT_TRUE(
+                errorFrame(shown, w.frame.left, w.frame.top, w.frame.right, w.frame.bottom));
+            int lines = 0;
+            for (const auto& line : w.lines) {
+                if (line.text.empty()) {
+                    continue;
+                }
+                ++lines;
+                EXPECT_TRUE(textIs(shown, line.column, line.row, line.text));
+                EXPECT_TRUE(colourIs(shown, line.column, line.row,
+                                     static_cast<int>(line.text.size()), 15, 1));
+            }
+            EXPECT_GE(lines, 1);
+            EXPECT_EQ(w.closing.column, 25);
+            EXPECT_TRUE(textIs(shown, 25, w.closing.row, escCloses ? HelpClosing : PressEnter));
+            EXPECT_EQ(w.help != nullptr, escCloses);
+            EXPECT_TRUE(sameScreen(before, m.screen()));
+        }
+    }
+}
+
+// Every diagnostic has its window in both programs; None has none.
+TEST_F(RuleWindows, EveryDiagnosticHasAWindow) {
+    for (const Program program : {Program::Calculator, Program::Assembler}) {
+        EXPECT_EQ(runtime::ruleWindow(RuleDiagnostic::None, program), nullptr);
+        for (int d = static_cast<int>(RuleDiagnostic::IndexWithImmediate);
+             d <= static_cast<int>(RuleDiagnostic::DirectFieldTooLong); ++d) {
+            EXPECT_NE(runtime::ruleWindow(static_cast<RuleDiagnostic>(d), program), nullptr) << d;
+        }
     }
 }
 
 TEST_F(RuleWindows, AssemblerPrefixChoosesTheHeading) {
     m.setScript(KeyScript().enter().enter());
-    EXPECT_EQ(model::checkIndexing('0', '0', '1', Variant::Assembler, "#10").diagnostic,
+    EXPECT_EQ(model::checkIndexing('0', '0', '1', Program::Assembler, "#10").diagnostic,
               RuleDiagnostic::IndexWithImmediate);
     EXPECT_TRUE(textIs(looks.back(), 22, 12, "Con direccionamiento Inmediato:"));
-    EXPECT_EQ(model::checkIndexing('0', '0', '1', Variant::Assembler, "@10").diagnostic,
+    EXPECT_EQ(model::checkIndexing('0', '0', '1', Program::Assembler, "@10").diagnostic,
               RuleDiagnostic::IndexWithIndirect);
     EXPECT_TRUE(textIs(looks.back(), 22, 12, "Con direccionamiento Indirecto:"));
     EXPECT_TRUE(textIs(looks.back(), 22, 13, "No se puede usar Indizacion(X=1)"));

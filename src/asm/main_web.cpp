@@ -1,0 +1,6 @@
+#include "asm/assembler.hpp"
+#include "platform/web/web.hpp"
+
+int main() {
+    return platform::runInBrowser("sxasm", [] { sxasm::runAssembler(); });
+}

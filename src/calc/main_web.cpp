@@ -1,0 +1,6 @@
+#include "calc/calculator.hpp"
+#include "platform/web/web.hpp"
+
+int main() {
+    return platform::runInBrowser("sxcalc", [] { sxcalc::runCalculator(); });
+}

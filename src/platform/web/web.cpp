@@ -1,0 +1,35 @@
+#include "platform/web/web.hpp"
+
+#include "platform/cp437.hpp"
+#include "platform/web/page.hpp"
+#include "platform/web/web_machine.hpp"
+
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+// Where asyncify keeps the suspended call stack; its first two words are its bounds.
+struct SuspendBuffer {
+    std::uint32_t start;
+    std::uint32_t end;
+    alignas(16) unsigned char data[32 * 1024];
+};
+SuspendBuffer suspendBuffer;
+
+} // namespace
+
+int runInBrowser(const char* /*name*/, const std::function<void()>& program) {
+    suspendBuffer.start = static_cast<std::uint32_t>(
+        reinterpret_cast<std::uintptr_t>(static_cast<void*>(suspendBuffer.data)));
+    suspendBuffer.end = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(
+        static_cast<void*>(suspendBuffer.data + sizeof suspendBuffer.data)));
+    sx_init(&suspendBuffer, Cp437ToUnicode.data());
+    static web::WebMachine machine;
+    bindMachine(&machine);
+    program();
+    machine.exit(0);
+}
+
+} // namespace platform

@@ -1,0 +1,12 @@
+// The web backend: runs a program in a web page (a WebAssembly build driven by web/sx.js).
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+// Binds the web machine and runs the program, which ends through the machine's exit: the
+// page shows the console's last lines. name ("sxasm") heads the page's diagnostics.
+int runInBrowser(const char* name, const std::function<void()>& program);
+
+} // namespace platform

@@ -1,0 +1,215 @@
+#include "platform/web/web_machine.hpp"
+
+#include "platform/cp437.hpp"
+#include "platform/utf8.hpp"
+#include "platform/web/page.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace platform::web {
+
+WebMachine::WebMachine() {
+    origin_ = sx_now();
+}
+
+std::int64_t WebMachine::pageMicros() const {
+    return static_cast<std::int64_t>(sx_now() - origin_);
+}
+
+std::int64_t WebMachine::monotonicMicros() {
+    return std::max(mark_, pageMicros() - LagMicros);
+}
+
+void WebMachine::pin(std::int64_t micros) {
+    mark_ = std::max(mark_, micros);
+}
+
+void WebMachine::present() {
+    ticks_.runDue(monotonicMicros(), screen_, tick_);
+    ticks_.repair(monotonicMicros(), screen_, tick_);
+    for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
+        sx_bell();
+    }
+    sx_present(screen_.data(), cursorStart(), cursorEnd(), cursorColumn(), cursorRow(),
+               mouseShown_ ? 1 : 0);
+}
+
+void WebMachine::wait(std::int64_t until, bool input) {
+    sx_wait(until == TickSchedule::Never ? std::numeric_limits<double>::infinity()
+                                               : origin_ + static_cast<double>(until),
+            input ? 1 : 0);
+}
+
+std::int64_t WebMachine::tickWake() const {
+    return ticks_.wakeAt(screen_);
+}
+
+void WebMachine::setTickHandler(TickHandler handler) {
+    MachineCore::setTickHandler(std::move(handler));
+    ticks_.soon(); // what the new handler shows is not known before it ran
+}
+
+void WebMachine::holdTicks(std::int64_t until, int offset, int bytes) {
+    ticks_.hold(until, offset, bytes);
+}
+
+void WebMachine::tickSoon() {
+    ticks_.soon();
+}
+
+std::int64_t WebMachine::nextSecondAt() {
+    std::int32_t t[9];
+    sx_local_time(t);
+    return monotonicMicros() + static_cast<std::int64_t>(1000 - t[8]) * 1000;
+}
+
+void WebMachine::applyMouse(const MouseState& report) {
+    const int before = mouse_.buttons;
+    if (report.x != mouse_.x || report.y != mouse_.y || report.buttons != mouse_.buttons) {
+        mouseChanged_ = true;
+    }
+    mouse_ = report;
+    if ((mouse_.buttons & ~before) != 0) {
+        unseenPress_ = true;
+    }
+}
+
+void WebMachine::pollInput() {
+    for (int code = sx_key(); code >= 0; code = sx_key()) {
+        keys_.push_back(static_cast<std::uint8_t>(code));
+    }
+    std::int32_t report[3];
+    while (sx_mouse(report) != 0) {
+        if (!mouseShown_) {
+            continue;
+        }
+        const MouseState state{report[0], report[1], report[2]};
+        if (unseenPress_) {
+            laterReports_.push_back(state);
+        } else {
+            applyMouse(state);
+        }
+    }
+}
+
+std::uint8_t WebMachine::readKey() {
+    for (;;) {
+        pollInput();
+        if (!keys_.empty()) {
+            const std::uint8_t code = keys_.front();
+            keys_.pop_front();
+            return code;
+        }
+        present();
+        wait(tickWake(), true);
+        pin(pageMicros());
+    }
+}
+
+bool WebMachine::keyPressed() {
+    pollInput();
+    return !keys_.empty();
+}
+
+void WebMachine::waitForInput() {
+    const long ticks = ticks_.ticksRun();
+    for (;;) {
+        pollInput();
+        if (!keys_.empty() || mouseChanged_) {
+            mouseChanged_ = false;
+            return;
+        }
+        present();
+        if (ticks_.ticksRun() != ticks) {
+            return;
+        }
+        wait(tickWake(), true);
+        pin(pageMicros());
+    }
+}
+
+void WebMachine::delayUntil(std::int64_t micros) {
+    for (;;) {
+        present();
+        if (monotonicMicros() >= micros) {
+            break;
+        }
+        if (micros - pageMicros() <= RunAheadMicros) {
+            pin(micros);
+            break;
+        }
+        // Keys typed meanwhile wait in the page: this wait ends only with time.
+        wait(std::min(micros - RunAheadMicros, tickWake()), false);
+        pin(std::min(pageMicros(), micros)); // asleep, the program keeps the page's time
+    }
+}
+
+void WebMachine::toneOn(int hertz) {
+    sx_tone(hertz > 18 ? hertz : 0, origin_ + static_cast<double>(monotonicMicros()));
+}
+
+void WebMachine::toneOff() {
+    sx_tone(0, origin_ + static_cast<double>(monotonicMicros()));
+}
+
+Date WebMachine::today() {
+    std::int32_t t[9];
+    sx_local_time(t);
+    return Date{t[0], t[1], t[2], t[3]};
+}
+
+TimeOfDay WebMachine::timeOfDay() {
+    std::int32_t t[9];
+    sx_local_time(t);
+    return TimeOfDay{t[4], t[5], std::min(t[6], 59), t[7]};
+}
+
+bool WebMachine::mouseReset() {
+    mouseShown_ = false;
+    mouse_ = MouseState{ScreenColumns * 4, (ScreenRows / 2) * 8, 0}; // the centre, no button
+    mouseChanged_ = false;
+    unseenPress_ = false;
+    laterReports_.clear();
+    return true;
+}
+
+void WebMachine::mouseHide() {
+    mouseShown_ = false;
+    mouse_.buttons = 0; // no reports come now, so no release would be seen
+    unseenPress_ = false;
+    laterReports_.clear();
+}
+
+MouseState WebMachine::mouseStatus() {
+    pollInput();
+    const MouseState seen = mouse_;
+    unseenPress_ = false;
+    // What came after the press counts now, up to the next press.
+    while (!laterReports_.empty() && !unseenPress_) {
+        applyMouse(laterReports_.front());
+        laterReports_.pop_front();
+    }
+    return seen;
+}
+
+void WebMachine::exit(int code) {
+    present();
+    // The console's lines as a shell would show them: glyphs in UTF-8, line ends and
+    // backspaces kept, bells rung apart.
+    std::string text;
+    for (const char ch : console().sinceClear()) {
+        const auto b = static_cast<std::uint8_t>(ch);
+        if (b == '\n' || b == '\r' || b == 8) {
+            text.push_back(ch);
+        } else if (b != 7) {
+            appendUtf8(text, glyphOf(b));
+        }
+    }
+    sx_exit(code, text.data(), static_cast<int>(text.size()));
+    std::abort(); // not reached: the page ends the run inside sx_exit
+}
+
+} // namespace platform::web

@@ -1,0 +1,81 @@
+// The machine of a web page: screen memory drawn by the page on a canvas, keys and the mouse
+// from the page's events, the speaker through WebAudio, the page's local date and time, and
+// a run's end shown in the page. Every wait suspends the module in the page (see page.hpp)
+// until a key, a mouse change, a deadline or the next clock tick, as the terminal's waits do.
+//
+// The operating-system version it reports is 7.10, as the terminal's does.
+#pragma once
+
+#include "platform/core.hpp"
+#include "platform/ticks.hpp"
+
+#include <cstdint>
+#include <deque>
+
+namespace platform::web {
+
+class WebMachine final : public MachineCore {
+  public:
+    // The program's clock (monotonicMicros) keeps the schedule of its delays: it stands at a
+    // delay's end when the delay returns, however late the page resumed the program, and
+    // moves with the page's clock while the program waits for input, or when it computes for
+    // longer than LagMicros. So tones and ticks keep the program's timing exactly; the page
+    // plays the tones later than LagMicros on its audio clock.
+    static constexpr std::int64_t LagMicros = 40'000;
+    // A delay whose end is this close returns at once with the program's clock moved to that
+    // end: a page sleeps no shorter than a few milliseconds, and the siren steps 65 us at a
+    // time. The program's clock so runs at most this far ahead of the page's.
+    static constexpr std::int64_t RunAheadMicros = 8'000;
+
+    WebMachine();
+
+    std::uint8_t readKey() override;
+    bool keyPressed() override;
+    void waitForInput() override;
+    std::int64_t monotonicMicros() override;
+    void delayUntil(std::int64_t micros) override;
+    void toneOn(int hertz) override;
+    void toneOff() override;
+    Date today() override;
+    TimeOfDay timeOfDay() override;
+    Version osVersion() override { return Version{7, 10}; }
+    void setTickHandler(TickHandler handler) override;
+    void holdTicks(std::int64_t until, int offset, int bytes) override;
+    void tickSoon() override;
+    std::int64_t nextSecondAt() override;
+    bool mouseReset() override;
+    void mouseShow() override { mouseShown_ = true; }
+    void mouseHide() override;
+    MouseState mouseStatus() override;
+    // Shows what the console wrote since its last clear in the page and ends the run.
+    [[noreturn]] void exit(int code) override;
+
+  private:
+    // The page's clock, in microseconds since the start of the run.
+    std::int64_t pageMicros() const;
+    void pollInput();
+    void applyMouse(const MouseState& report);
+    // The ticks keep the shared schedule (ticks.hpp): the page wakes the program only for the
+    // ticks whose work shows (the clock's next second), and runs every tick due before a frame.
+    std::int64_t tickWake() const;
+    void present();
+    void wait(std::int64_t until, bool input);
+    // Moves the program's clock forward to that moment of the page's clock.
+    void pin(std::int64_t micros);
+
+    std::deque<std::uint8_t> keys_;
+    MouseState mouse_{};
+    bool mouseShown_ = false;
+    bool mouseChanged_ = false;
+    // A press the program has not seen through mouseStatus yet: the reports after it wait,
+    // so a quick click is never lost between two looks.
+    bool unseenPress_ = false;
+    std::deque<MouseState> laterReports_;
+    int bellsRung_ = 0;
+    double origin_ = 0;     // page clock at the start of the run
+    std::int64_t mark_ = 0; // where a delay's end or a wait put the program's clock
+    TickSchedule ticks_;
+    std::function<void()> tick_ = [this] { runTick(); };
+};
+
+} // namespace platform::web

@@ -1,0 +1,42 @@
+// The windows of the format-3/4 rules and of the conversions, and the result-area writes,
+// as the model's rule screen.
+#pragma once
+
+#include "model/program.hpp"
+#include "model/rule_screen.hpp"
+#include "toolkit/message_window.hpp"
+
+#include <optional>
+#include <span>
+
+namespace runtime {
+
+// Colours of the result area, and of the fields of both main screens: white on magenta.
+inline constexpr int ResultFg = 15;
+inline constexpr int ResultBg = 5;
+
+// The first line of the windows of an object code that cannot be formed; the assembler's
+// format-2 window opens with it too.
+inline constexpr std::string_view ObjectCodeNotComputable =
+    "Codigo Objeto No Computable con esa Direccion";
+
+// One window of a diagnostic; a window for one program only names it.
+struct RuleWindow {
+    model::RuleDiagnostic diagnostic;
+    std::optional<model::Program> program;
+    toolkit::ErrorWindow window;
+};
+
+// Every diagnostic's window, in the order of the diagnostics.
+std::span<const RuleWindow> ruleWindows();
+// The window of a diagnostic in a program; nullptr for None.
+const toolkit::ErrorWindow* ruleWindow(model::RuleDiagnostic diagnostic, model::Program program);
+// The "Formato Hexadecimal Invalido" window of the conversions.
+const toolkit::ErrorWindow& conversionWindow();
+
+// Installs these windows as the model's rule screen for this run.
+void installRuleWindows();
+// The note on register B, opened by F1 (or ';') in the windows with the help closing.
+void baseRegisterNote();
+
+} // namespace runtime

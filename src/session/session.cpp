@@ -1,0 +1,21 @@
+#include "session/session.hpp"
+
+#include "help/help.hpp"
+#include "runtime/clock.hpp"
+#include "runtime/startup.hpp"
+
+namespace session {
+
+void resetState() {
+    runtime::resetState();
+    help::resetState();
+}
+
+void startRun() {
+    resetState();
+    runtime::utilityStartup();
+    runtime::clockStartup();
+    help::helpStartup();
+}
+
+} // namespace session

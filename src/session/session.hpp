@@ -1,0 +1,14 @@
+// The start of a run, the same for both programs: every layer back to a fresh run's state,
+// then the start-ups in their order.
+#pragma once
+
+namespace session {
+
+// Puts every layer back to what a fresh run starts with (the runtime resets the toolkit and
+// the model with it), so one process can run a program after another.
+void resetState();
+// resetState, then the utility start-up (which may refuse the run), the clock's start-up and
+// the help's start-up.
+void startRun();
+
+} // namespace session

@@ -1,0 +1,150 @@
+// What the browser tests and the benchmark share: the static server of the built folder,
+// Debian's Chromium driven headless, the headless machine's screens, and key scripts.
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const site = process.env.SX_WEB_SITE || path.join(root, 'build/web/site');
+export const screensTool =
+  process.env.SX_HEADLESS_SCREENS || path.join(root, 'build/dev/tests/sx_headless_screens');
+
+// The folder's server on a free port of localhost; resolves to { url, stop }.
+export function serve() {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', [path.join(root, 'web/serve.py'), site, '--port', '0'], {
+      stdio: ['ignore', 'pipe', 'inherit'],
+    });
+    child.on('error', reject);
+    child.stdout.once('data', (chunk) => {
+      resolve({ url: chunk.toString().trim(), stop: () => child.kill() });
+    });
+  });
+}
+
+export function chromiumPath() {
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no Chromium on PATH (Debian package chromium)');
+}
+
+export async function launch() {
+  // Pages that run side by side are background tabs: they keep their timers at full speed.
+  const args = ['--autoplay-policy=no-user-gesture-required', '--window-size=1000,700',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows'];
+  if (process.getuid && process.getuid() === 0) {
+    args.push('--no-sandbox'); // Chromium refuses its sandbox to root
+  }
+  return puppeteer.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args,
+    defaultViewport: { width: 1000, height: 700, deviceScaleFactor: 1 },
+  });
+}
+
+// A page of the folder with its errors and outside requests collected.
+export async function open(browser, url, program, query = '') {
+  const page = await browser.newPage();
+  const errors = [];
+  const foreign = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  page.on('request', (r) => {
+    if (!r.url().startsWith(url) && !r.url().startsWith('data:')) foreign.push(r.url());
+  });
+  await page.goto(`${url}${program}.html${query}`, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.sx && window.sx.cells() !== null);
+  return { page, errors, foreign };
+}
+
+export const idle = (page) => page.evaluate(() => window.sx.idle());
+export const cells = (page) => page.evaluate(() => window.sx.cells());
+
+// Keys as the browser names them, with the DOS codes the program must read for each.
+const Named = {
+  Enter: [13], Escape: [27], Tab: [9], Backspace: [8],
+  F1: [0, 59], PageUp: [0, 73], PageDown: [0, 81], ArrowLeft: [0, 75], ArrowRight: [0, 77],
+  ArrowUp: [0, 72], ArrowDown: [0, 80], Home: [0, 71], End: [0, 79], Insert: [0, 82],
+  Delete: [0, 83],
+};
+
+// A session: steps of { keys: ['1', '8', 'Enter'] } (ASCII characters or Named keys) and
+// { snap: 'name' }; the page types the keys, the headless machine reads their codes.
+export function headlessScript(program, steps, date) {
+  const lines = [`program ${program}`];
+  if (date) lines.push(`date ${date}`);
+  for (const step of steps) {
+    if (step.snap) lines.push(`snap ${step.snap}`);
+    if (step.keys) {
+      const codes = step.keys.flatMap((k) => Named[k] || [k.charCodeAt(0)]);
+      lines.push(`keys ${codes.join(' ')}`);
+    }
+  }
+  return lines.join('\n') + '\n';
+}
+
+export function headlessRun(program, steps, date) {
+  if (!existsSync(screensTool)) {
+    throw new Error(`${screensTool} is missing: build the native tree first (make build)`);
+  }
+  const out = execFileSync(screensTool, { input: headlessScript(program, steps, date) });
+  return JSON.parse(out.toString());
+}
+
+// Types the session in the page; resolves to { snap name: cells } taken when the program
+// waits for the next key with every key before it read.
+export async function playSession(page, steps) {
+  const shots = {};
+  for (const step of steps) {
+    if (step.snap) {
+      await idle(page);
+      shots[step.snap] = await cells(page);
+    }
+    for (const key of step.keys || []) {
+      await page.keyboard.press(key);
+    }
+  }
+  await idle(page);
+  return shots;
+}
+
+// The clock's eight cells (columns 71-78 of row 25) differ between a real and a virtual
+// clock: both sides show them blank before comparing.
+export function withoutClock(screen) {
+  const copy = screen.slice();
+  for (let column = 71; column <= 78; column++) {
+    const at = 2 * (24 * 80 + column - 1);
+    copy[at] = 32;
+    copy[at + 1] = 0;
+  }
+  return copy;
+}
+
+export function clockText(screen) {
+  let text = '';
+  for (let column = 71; column <= 78; column++) text += String.fromCharCode(screen[2 * (24 * 80 + column - 1)]);
+  return text;
+}
+
+// The first cells in which two screens differ, for a failure message.
+export function differences(expected, actual, limit = 8) {
+  const out = [];
+  for (let i = 0; i < 4000 && out.length < limit; i += 2) {
+    if (expected[i] !== actual[i] || expected[i + 1] !== actual[i + 1]) {
+      const cell = i / 2;
+      out.push(`(${(cell % 80) + 1},${Math.floor(cell / 80) + 1}): expected ${expected[i]}/${expected[i + 1]}, page ${actual[i]}/${actual[i + 1]}`);
+    }
+  }
+  return out;
+}

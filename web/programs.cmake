@@ -1,0 +1,20 @@
+# The programs of the web edition: each links its body with the web backend, then binaryen's
+# asyncify lets the page suspend it inside its one blocking import (sx.wait) and resume it.
+find_program(SX_WASM_OPT wasm-opt REQUIRED)
+set(SX_SITE_DIR ${PROJECT_BINARY_DIR}/site)
+
+function(sx_web_program lib exe main)
+  add_executable(${exe}_linked ${main})
+  set_target_properties(${exe}_linked PROPERTIES OUTPUT_NAME ${exe}-linked)
+  target_link_libraries(${exe}_linked PRIVATE ${lib} sx_web)
+  target_link_options(${exe}_linked PRIVATE -Wl,-z,stack-size=262144)
+  add_custom_command(
+    OUTPUT ${SX_SITE_DIR}/${exe}.wasm
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${SX_SITE_DIR}
+    COMMAND ${SX_WASM_OPT} $<TARGET_FILE:${exe}_linked> --asyncify
+            --pass-arg=asyncify-imports@sx.wait -O2 --strip-debug --strip-producers
+            -o ${SX_SITE_DIR}/${exe}.wasm
+    DEPENDS ${exe}_linked
+    COMMENT "asyncify ${exe}.wasm")
+  add_custom_target(${exe} ALL DEPENDS ${SX_SITE_DIR}/${exe}.wasm)
+endfunction()
