@@ -109,7 +109,9 @@ std::string keysText(const KeyScript& keys) {
             break;
         default:
             if (c < 0x20) {
-                out += "<" + std::to_string(c) + ">";
+                out += '<';
+                out += std::to_string(c);
+                out += '>';
             } else {
                 out += platform::cp437ToUtf8(std::string(1, static_cast<char>(c)));
             }

@@ -65,7 +65,10 @@ std::string closingText(const std::string& cp437) {
 std::string cellsJson(const platform::ScreenMemory& screen) {
     std::string out = "[";
     for (std::size_t i = 0; i < screen.size(); ++i) {
-        out += (i == 0 ? "" : ",") + std::to_string(screen[i]);
+        if (i != 0) {
+            out += ',';
+        }
+        out += std::to_string(screen[i]);
     }
     return out + "]";
 }

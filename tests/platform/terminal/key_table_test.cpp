@@ -204,7 +204,10 @@ std::vector<Form> allForms() {
 std::string codesText(const std::vector<int>& codes) {
     std::string out;
     for (int c : codes) {
-        out += (out.empty() ? "" : ",") + std::to_string(c);
+        if (!out.empty()) {
+            out += ',';
+        }
+        out += std::to_string(c);
     }
     return out.empty() ? "(nothing)" : out;
 }
