@@ -330,8 +330,10 @@ void ScreenWriter::frame(const ScreenMemory& screen, const CursorRequest& cursor
 }
 
 std::string ScreenWriter::enterSequence(bool mouse) const {
+    // Alternate screen (?1049h), no wrap at the last column (?7l), keypad sends digits (ESC >).
     std::string out = "\x1b[?1049h\x1b[?7l\x1b>";
     if (mouse) {
+        // Button presses and releases reported (?1000h), in the SGR form (?1006h).
         out += "\x1b[?1000h\x1b[?1006h";
     }
     return out;
