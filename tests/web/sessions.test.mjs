@@ -148,6 +148,12 @@ describe('the run', () => {
     assert.equal(end.code, 0);
     assert.equal(end.closing, expected.closing);
     assert.match(end.closing, /Rechazo la Fecha/);
+    // The button starts the program again: a fresh run, refused again on the same date.
+    await page.evaluate(() => { window.beforeRestart = true; });
+    await Promise.all([page.waitForNavigation(), page.click('#again')]);
+    await page.waitForFunction(() => window.sx && window.sx.ended());
+    assert.equal(await page.evaluate(() => window.beforeRestart), undefined, 'a new page');
+    assert.match(await page.evaluate(() => window.sx.closing), /Rechazo la Fecha/);
     assert.deepEqual(errors, []);
     await page.close();
   });
