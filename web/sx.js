@@ -13,12 +13,6 @@
   const Width = Columns * CellWidth;
   const Height = Rows * CellHeight;
 
-  // The 16 VGA colours by DOS colour number.
-  const Palette = [
-    0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-    0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-  ];
-
   // The keys without a character by their KeyboardEvent names, in the order of the module's
   // table of their scan codes (platform::NamedKey), which sx_init hands over.
   const NamedKeys = ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12',
@@ -44,8 +38,8 @@
   const closing = document.getElementById('closing');
   const statusLine = document.getElementById('status');
 
-  // Little-endian RGBA words of the palette.
-  const colours = Palette.map((rgb) => 0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16));
+  // The 16 colours as little-endian RGBA words, from the module's palette (sx_init).
+  let colours = null;
 
   // ?date=YYYY-MM-DDTHH:MM:SS starts the clock at that local time and lets it run.
   let clockOffset = 0;
@@ -599,7 +593,9 @@
 
   const imports = {
     sx: {
-      init(buffer, table, scans, count, alts) {
+      init(buffer, table, scans, count, alts, palette) {
+        colours = Array.from(new Uint32Array(memory.buffer, palette, 16), (rgb) =>
+          (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16)) >>> 0);
         altScans = Uint8Array.from(new Uint8Array(memory.buffer, alts, 128));
         if (count !== NamedKeys.length) {
           throw new Error(`the module knows ${count} keys without a character, the page ${NamedKeys.length}`);

@@ -2,6 +2,7 @@
 
 #include "platform/cp437.hpp"
 #include "platform/keys.hpp"
+#include "platform/palette.hpp"
 #include "platform/web/page.hpp"
 #include "platform/web/web_machine.hpp"
 
@@ -28,7 +29,7 @@ int runInBrowser(const char* /*name*/, const std::function<void()>& program) {
         static_cast<void*>(suspendBuffer.data + sizeof suspendBuffer.data)));
     static_assert(sizeof(NamedKeyScans) == 4, "the page reads four bytes a key");
     sx_init(&suspendBuffer, Cp437ToUnicode.data(), &NamedKeyTable.front().plain,
-            static_cast<int>(NamedKeyCount), AltScanTable.data());
+            static_cast<int>(NamedKeyCount), AltScanTable.data(), VgaPalette.data());
     static web::WebMachine machine;
     bindMachine(&machine);
     program();
