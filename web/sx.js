@@ -13,26 +13,13 @@
   const Width = Columns * CellWidth;
   const Height = Rows * CellHeight;
 
-  // The 16 VGA colours by DOS colour number.
-  const Palette = [
-    0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-    0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-  ];
-
-  // DOS scan codes of the keys without a character: alone, with Shift, Ctrl, Alt (0: none).
-  const ScanCodes = {
-    F1: [59, 84, 94, 104], F2: [60, 85, 95, 105], F3: [61, 86, 96, 106],
-    F4: [62, 87, 97, 107], F5: [63, 88, 98, 108], F6: [64, 89, 99, 109],
-    F7: [65, 90, 100, 110], F8: [66, 91, 101, 111], F9: [67, 92, 102, 112],
-    F10: [68, 93, 103, 113], F11: [133, 135, 137, 139], F12: [134, 136, 138, 140],
-    Home: [71, 71, 119, 151], End: [79, 79, 117, 159], PageUp: [73, 73, 132, 153],
-    PageDown: [81, 81, 118, 161], Insert: [82, 82, 146, 162], Delete: [83, 83, 147, 163],
-    ArrowUp: [72, 72, 141, 152], ArrowDown: [80, 80, 145, 160],
-    ArrowLeft: [75, 75, 115, 155], ArrowRight: [77, 77, 116, 157],
-  };
-  // DOS Alt+letter scan codes, a to z.
-  const AltLetters = [30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19,
-    31, 20, 22, 47, 17, 45, 21, 44];
+  // The keys without a character by their KeyboardEvent names, in the order of the module's
+  // table of their scan codes (platform::NamedKey), which sx_init hands over.
+  const NamedKeys = ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11', 'F12',
+    'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+    'ArrowRight'];
+  let ScanCodes = {}; // name -> [alone, Shift, Ctrl, Alt]
+  let altScans = null; // the scan code of Alt with each ASCII character (0: none), from sx_init
 
   const SpeakerVolume = 0.08;
   // Tones play this long after the program's moment of them, so a schedule that the page
@@ -51,8 +38,8 @@
   const closing = document.getElementById('closing');
   const statusLine = document.getElementById('status');
 
-  // Little-endian RGBA words of the palette.
-  const colours = Palette.map((rgb) => 0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16));
+  // The 16 colours as little-endian RGBA words, from the module's palette (sx_init).
+  let colours = null;
 
   // ?date=YYYY-MM-DDTHH:MM:SS starts the clock at that local time and lets it run.
   let clockOffset = 0;
@@ -384,14 +371,8 @@
   // --- Keys
 
   function altScan(c) {
-    const lower = c.toLowerCase();
-    if (lower.length === 1 && lower >= 'a' && lower <= 'z') {
-      return AltLetters[lower.charCodeAt(0) - 97];
-    }
-    if (c >= '1' && c <= '9') {
-      return 120 + (c.charCodeAt(0) - 49);
-    }
-    return { 0: 129, '-': 130, '=': 131 }[c] || 0;
+    const code = c.codePointAt(0);
+    return code < altScans.length ? altScans[code] : 0;
   }
 
   // The DOS codes of a key event, as the terminal edition reads the same key.
@@ -612,7 +593,15 @@
 
   const imports = {
     sx: {
-      init(buffer, table) {
+      init(buffer, table, scans, count, alts, palette) {
+        colours = Array.from(new Uint32Array(memory.buffer, palette, 16), (rgb) =>
+          (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16)) >>> 0);
+        altScans = Uint8Array.from(new Uint8Array(memory.buffer, alts, 128));
+        if (count !== NamedKeys.length) {
+          throw new Error(`the module knows ${count} keys without a character, the page ${NamedKeys.length}`);
+        }
+        const codes = new Uint8Array(memory.buffer, scans, 4 * count);
+        ScanCodes = Object.fromEntries(NamedKeys.map((name, k) => [name, Array.from(codes.subarray(4 * k, 4 * k + 4))]));
         suspendAt = buffer;
         suspendStart = new Uint32Array(memory.buffer, buffer, 1)[0];
         glyphs = Array.from(new Uint32Array(memory.buffer, table, 256));

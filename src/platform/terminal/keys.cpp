@@ -1,6 +1,7 @@
 #include "platform/terminal/keys.hpp"
 
 #include "platform/cp437.hpp"
+#include "platform/keys.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,62 +10,21 @@ namespace platform::term {
 
 namespace {
 
-// The keys without a character that terminals send as sequences.
-enum Key : int {
-    F1,
-    F2,
-    F3,
-    F4,
-    F5,
-    F6,
-    F7,
-    F8,
-    F9,
-    F10,
-    F11,
-    F12,
-    Home,
-    End,
-    PageUp,
-    PageDown,
-    Insert,
-    Delete,
-    Up,
-    Down,
-    Left,
-    Right,
-    KeyCount
-};
-
-// DOS scan codes of each key: alone, with Shift, with Ctrl, with Alt (0: DOS has none).
-struct ScanCodes {
-    std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr std::array<ScanCodes, KeyCount> ScanTable = {{
-    {59, 84, 94, 104},    // F1
-    {60, 85, 95, 105},    // F2
-    {61, 86, 96, 106},    // F3
-    {62, 87, 97, 107},    // F4
-    {63, 88, 98, 108},    // F5
-    {64, 89, 99, 109},    // F6
-    {65, 90, 100, 110},   // F7
-    {66, 91, 101, 111},   // F8
-    {67, 92, 102, 112},   // F9
-    {68, 93, 103, 113},   // F10
-    {133, 135, 137, 139}, // F11
-    {134, 136, 138, 140}, // F12
-    {71, 71, 119, 151},   // Home
-    {79, 79, 117, 159},   // End
-    {73, 73, 132, 153},   // PageUp
-    {81, 81, 118, 161},   // PageDown
-    {82, 82, 146, 162},   // Insert
-    {83, 83, 147, 163},   // Delete
-    {72, 72, 141, 152},   // Up
-    {80, 80, 145, 160},   // Down
-    {75, 75, 115, 155},   // Left
-    {77, 77, 116, 157},   // Right
-}};
+// The keys without a character (platform::NamedKey) as numbers, for the arithmetic of the
+// sequences (F1 + n).
+constexpr int keyNumber(NamedKey k) {
+    return static_cast<int>(k);
+}
+constexpr int F1 = keyNumber(NamedKey::F1), F2 = keyNumber(NamedKey::F2),
+              F3 = keyNumber(NamedKey::F3), F4 = keyNumber(NamedKey::F4),
+              F5 = keyNumber(NamedKey::F5), F6 = keyNumber(NamedKey::F6),
+              F7 = keyNumber(NamedKey::F7), F11 = keyNumber(NamedKey::F11),
+              F12 = keyNumber(NamedKey::F12), Home = keyNumber(NamedKey::Home),
+              End = keyNumber(NamedKey::End), PageUp = keyNumber(NamedKey::PageUp),
+              PageDown = keyNumber(NamedKey::PageDown), Insert = keyNumber(NamedKey::Insert),
+              Delete = keyNumber(NamedKey::Delete), Up = keyNumber(NamedKey::Up),
+              Down = keyNumber(NamedKey::Down), Left = keyNumber(NamedKey::Left),
+              Right = keyNumber(NamedKey::Right);
 
 // The key of a "CSI n ~" sequence (xterm, VT220, rxvt, tmux, the Linux console), with the
 // modifiers some of those codes imply; -1 when unknown.
@@ -119,33 +79,6 @@ TildeKey tildeKey(int n) {
         return {F7 + (n - 31), mods::Shift};
     default:
         return {-1, 0};
-    }
-}
-
-// DOS Alt+key scan codes of the characters that have one (Alt+letter, Alt+digit, Alt+-,
-// Alt+=); 0 for the others.
-std::uint8_t altScan(std::uint8_t c) {
-    static constexpr std::uint8_t Letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                 36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                 31, 20, 22, 47, 17, 45, 21, 44};
-    if (c >= 'a' && c <= 'z') {
-        return Letters[c - 'a'];
-    }
-    if (c >= 'A' && c <= 'Z') {
-        return Letters[c - 'A'];
-    }
-    if (c >= '1' && c <= '9') {
-        return static_cast<std::uint8_t>(120 + (c - '1'));
-    }
-    switch (c) {
-    case '0':
-        return 129;
-    case '-':
-        return 130;
-    case '=':
-        return 131;
-    default:
-        return 0;
     }
 }
 
@@ -416,7 +349,7 @@ void KeyDecoder::escape(std::uint8_t b, std::vector<InputEvent>& out) {
     }
     if (b >= 0x20 && b < 0x7F) {
         // Alt+character (the terminal's Meta sends ESC first).
-        if (const std::uint8_t s = altScan(b); s != 0) {
+        if (const std::uint8_t s = altScanOf(b); s != 0) {
             out.push_back(InputEvent::scan(s));
         }
         return;
@@ -575,7 +508,7 @@ void KeyDecoder::ss3(std::uint8_t b, std::vector<InputEvent>& out) {
 
 void KeyDecoder::namedKey(int key, int modifiers, std::vector<InputEvent>& out) {
     const int m = modifiers < 0 ? consoleModifiers_ : modifiers;
-    const ScanCodes& s = ScanTable[static_cast<std::size_t>(key)];
+    const NamedKeyScans& s = NamedKeyTable[static_cast<std::size_t>(key)];
     const std::uint8_t code = (m & mods::Alt) != 0     ? s.alt
                               : (m & mods::Ctrl) != 0  ? s.ctrl
                               : (m & mods::Shift) != 0 ? s.shift

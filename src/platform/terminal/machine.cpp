@@ -50,8 +50,7 @@ TerminalKind classifyTerminal(const char* term, const char* colorterm, const cha
 }
 
 TerminalMachine::TerminalMachine(int inFd, int outFd, TerminalKind kind)
-    : in_(inFd), out_(outFd), kind_(kind), writer_(kind.colours, kind.cursor),
-      tick_([this] { runTick(); }) {
+    : in_(inFd), out_(outFd), kind_(kind), writer_(kind.colours, kind.cursor) {
     if (kind.colours == ColourMode::Mono) {
         setVideoMode(MonoTextMode);
         setTextMode(MonoTextMode);
@@ -89,35 +88,13 @@ void TerminalMachine::processSignals() {
     }
 }
 
-long TerminalMachine::runDueTicks() {
-    return ticks_.runDue(monotonicMicros(), screen_, tick_);
-}
-
-std::int64_t TerminalMachine::tickWake() const {
-    return ticks_.wakeAt(screen_);
-}
-
-void TerminalMachine::setTickHandler(TickHandler handler) {
-    MachineCore::setTickHandler(std::move(handler));
-    ticks_.soon(); // what the new handler shows is not known before it ran
-}
-
-void TerminalMachine::holdTicks(std::int64_t until, int offset, int bytes) {
-    ticks_.hold(until, offset, bytes);
-}
-
-void TerminalMachine::tickSoon() {
-    ticks_.soon();
-}
-
 std::int64_t TerminalMachine::nextSecondAt() {
     const std::int64_t now = monotonicMicros();
     return now + (1'000'000 - realMicros() % 1'000'000);
 }
 
 void TerminalMachine::present() {
-    runDueTicks();
-    ticks_.repair(monotonicMicros(), screen_, tick_);
+    catchUpTicks();
     if (!signals::terminalOurs()) {
         return;
     }
@@ -322,7 +299,7 @@ bool TerminalMachine::keyPressed() {
 }
 
 void TerminalMachine::waitForInput() {
-    const long ticks = ticks_.ticksRun();
+    const long ticks = ticksRunSoFar();
     for (;;) {
         pollInput();
         if (keysReady() || mouseChanged_) {
@@ -330,7 +307,7 @@ void TerminalMachine::waitForInput() {
             return;
         }
         present();
-        if (ticks_.ticksRun() != ticks) {
+        if (ticksRunSoFar() != ticks) {
             return;
         }
         waitEvents(tickWake());

@@ -36,7 +36,7 @@ TerminalKind classifyTerminal(const char* term, const char* colorterm, const cha
 // and backspaces kept, bells left out (they are rung apart).
 std::string transcriptText(std::string_view cp437);
 
-class TerminalMachine final : public MachineCore {
+class TerminalMachine final : public TickedMachine {
   public:
     // Key codes read ahead of the program at most (a key without a character takes two).
     // While that many wait, the machine reads nothing more from the terminal: the rest stays
@@ -69,9 +69,6 @@ class TerminalMachine final : public MachineCore {
     void mouseShow() override;
     void mouseHide() override;
     MouseState mouseStatus() override;
-    void setTickHandler(TickHandler handler) override;
-    void holdTicks(std::int64_t until, int offset, int bytes) override;
-    void tickSoon() override;
     std::int64_t nextSecondAt() override;
     // Gives the terminal back, prints on the normal screen what the console wrote since its
     // last clear (ending with a line end), and ends the process with the code.
@@ -79,7 +76,6 @@ class TerminalMachine final : public MachineCore {
 
     // Key codes read from the terminal that the program has not read yet.
     std::size_t keysAhead() const { return keys_.size(); }
-    long ticksRunSoFar() const { return ticks_.ticksRun(); }
 
   private:
     // Reads and decodes what input there is, without waiting.
@@ -101,12 +97,8 @@ class TerminalMachine final : public MachineCore {
     // The self-pipe of the signal handlers: a resize, a return from a stop.
     void processSignals();
     void updateSize();
-    // Runs the ticks that are due; returns how many ran.
-    long runDueTicks();
     // The ticks that are due, the repair of what the program drew over, then the frame.
     void present();
-    // The moment the next wait must end for the ticks, or TickSchedule::Never.
-    std::int64_t tickWake() const;
     void writeOut(std::string_view bytes);
     bool keysReady() const;
     std::int64_t eventTime() const;
@@ -131,9 +123,7 @@ class TerminalMachine final : public MachineCore {
     std::deque<MouseReport> laterReports_;
     bool started_ = false;
     int bellsRung_ = 0;
-    std::int64_t origin_ = 0; // steady clock at the start of the run
-    TickSchedule ticks_;
-    TickSchedule::Tick tick_;
+    std::int64_t origin_ = 0;        // steady clock at the start of the run
     std::int64_t lastDeadline_ = -1; // steady clock of the last delay's end
 };
 

@@ -1,6 +1,7 @@
 #include "platform/terminal/writer.hpp"
 
 #include "platform/cp437.hpp"
+#include "platform/palette.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -37,12 +37,6 @@ constexpr int ansiColour(int dos) {
     return ((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2);
 }
 
-// The VGA palette, as 0xRRGGBB by DOS colour number.
-inline constexpr std::array<std::uint32_t, 16> VgaPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 // How a monochrome adapter shows an attribute.
 struct MonoLook {
     bool invisible = false; // black on black: the cell shows a blank

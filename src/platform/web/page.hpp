@@ -12,9 +12,14 @@
 
 extern "C" {
 
-// The suspension buffer of asyncify (its first two words are its start and end) and the
-// code page 437 table (256 code points), handed over once at the start of a run.
-SX_PAGE_IMPORT(init) void sx_init(void* suspendBuffer, const char32_t* cp437);
+// Handed over once at the start of a run: the suspension buffer of asyncify (its first two
+// words are its start and end), the code page 437 table (256 code points), the scan codes of
+// the keys without a character (NamedKeyTable: four bytes a key, plain, Shift, Ctrl, Alt, in
+// the order of platform::NamedKey), those of Alt with a character (AltScanTable, 128 bytes
+// by ASCII code) and the 16 colours (VgaPalette, 0xRRGGBB).
+SX_PAGE_IMPORT(init)
+void sx_init(void* suspendBuffer, const char32_t* cp437, const std::uint8_t* namedKeyScans,
+             int namedKeys, const std::uint8_t* altScans, const std::uint32_t* palette);
 // Microseconds of the page's steady clock (performance.now) since the page started.
 SX_PAGE_IMPORT(now) double sx_now();
 // Suspends until the moment until (of sx_now; infinity: none) has come, or, when input is

@@ -1,6 +1,8 @@
 #include "platform/web/web.hpp"
 
 #include "platform/cp437.hpp"
+#include "platform/keys.hpp"
+#include "platform/palette.hpp"
 #include "platform/web/page.hpp"
 #include "platform/web/web_machine.hpp"
 
@@ -25,7 +27,9 @@ int runInBrowser(const char* /*name*/, const std::function<void()>& program) {
         reinterpret_cast<std::uintptr_t>(static_cast<void*>(suspendBuffer.data)));
     suspendBuffer.end = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(
         static_cast<void*>(suspendBuffer.data + sizeof suspendBuffer.data)));
-    sx_init(&suspendBuffer, Cp437ToUnicode.data());
+    static_assert(sizeof(NamedKeyScans) == 4, "the page reads four bytes a key");
+    sx_init(&suspendBuffer, Cp437ToUnicode.data(), &NamedKeyTable.front().plain,
+            static_cast<int>(NamedKeyCount), AltScanTable.data(), VgaPalette.data());
     static web::WebMachine machine;
     bindMachine(&machine);
     program();

@@ -28,8 +28,7 @@ void WebMachine::pin(std::int64_t micros) {
 }
 
 void WebMachine::present() {
-    ticks_.runDue(monotonicMicros(), screen_, tick_);
-    ticks_.repair(monotonicMicros(), screen_, tick_);
+    catchUpTicks();
     for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
         sx_bell();
     }
@@ -41,23 +40,6 @@ void WebMachine::wait(std::int64_t until, bool input) {
     sx_wait(until == TickSchedule::Never ? std::numeric_limits<double>::infinity()
                                          : origin_ + static_cast<double>(until),
             input ? 1 : 0);
-}
-
-std::int64_t WebMachine::tickWake() const {
-    return ticks_.wakeAt(screen_);
-}
-
-void WebMachine::setTickHandler(TickHandler handler) {
-    MachineCore::setTickHandler(std::move(handler));
-    ticks_.soon(); // what the new handler shows is not known before it ran
-}
-
-void WebMachine::holdTicks(std::int64_t until, int offset, int bytes) {
-    ticks_.hold(until, offset, bytes);
-}
-
-void WebMachine::tickSoon() {
-    ticks_.soon();
 }
 
 std::int64_t WebMachine::nextSecondAt() {
@@ -115,7 +97,7 @@ bool WebMachine::keyPressed() {
 }
 
 void WebMachine::waitForInput() {
-    const long ticks = ticks_.ticksRun();
+    const long ticks = ticksRunSoFar();
     for (;;) {
         pollInput();
         if (!keys_.empty() || mouseChanged_) {
@@ -123,7 +105,7 @@ void WebMachine::waitForInput() {
             return;
         }
         present();
-        if (ticks_.ticksRun() != ticks) {
+        if (ticksRunSoFar() != ticks) {
             return;
         }
         wait(tickWake(), true);

@@ -14,7 +14,9 @@
 
 namespace platform::web {
 
-class WebMachine final : public MachineCore {
+// The ticks keep the shared schedule (TickedMachine): the page wakes the program only for the
+// ticks whose work shows (the clock's next second), and runs every tick due before a frame.
+class WebMachine final : public TickedMachine {
   public:
     // The program's clock (monotonicMicros) keeps the schedule of its delays: it stands at a
     // delay's end when the delay returns, however late the page resumed the program, and
@@ -39,9 +41,6 @@ class WebMachine final : public MachineCore {
     Date today() override;
     TimeOfDay timeOfDay() override;
     Version osVersion() override { return Version{7, 10}; }
-    void setTickHandler(TickHandler handler) override;
-    void holdTicks(std::int64_t until, int offset, int bytes) override;
-    void tickSoon() override;
     std::int64_t nextSecondAt() override;
     bool mouseReset() override;
     void mouseShow() override { mouseShown_ = true; }
@@ -55,9 +54,6 @@ class WebMachine final : public MachineCore {
     std::int64_t pageMicros() const;
     void pollInput();
     void applyMouse(const MouseState& report);
-    // The ticks keep the shared schedule (ticks.hpp): the page wakes the program only for the
-    // ticks whose work shows (the clock's next second), and runs every tick due before a frame.
-    std::int64_t tickWake() const;
     void present();
     void wait(std::int64_t until, bool input);
     // Moves the program's clock forward to that moment of the page's clock.
@@ -74,8 +70,6 @@ class WebMachine final : public MachineCore {
     int bellsRung_ = 0;
     double origin_ = 0;     // page clock at the start of the run
     std::int64_t mark_ = 0; // where a delay's end or a wait put the program's clock
-    TickSchedule ticks_;
-    std::function<void()> tick_ = [this] { runTick(); };
 };
 
 } // namespace platform::web
