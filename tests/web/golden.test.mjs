@@ -10,7 +10,7 @@ import { idle, launch, open, root, serve } from './harness.mjs';
 
 const Tokens = { '<Enter>': 'Enter', '<Esc>': 'Escape', '<Tab>': 'Tab', '<BS>': 'Backspace', '<F1>': 'F1', '<PgUp>': 'PageUp', '<PgDn>': 'PageDown' };
 const Moments = ['the program waits for the next key', 'the wait for the OK button', 'the end of the run'];
-const Parallel = 4;
+const Parallel = 6;
 
 // A reference file: keys, moment, cursor, pointer, 80x25 characters and attributes.
 function parse(file) {
