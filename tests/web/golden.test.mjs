@@ -10,7 +10,7 @@ import { idle, launch, open, root, serve } from './harness.mjs';
 
 const Tokens = { '<Enter>': 'Enter', '<Esc>': 'Escape', '<Tab>': 'Tab', '<BS>': 'Backspace', '<F1>': 'F1', '<PgUp>': 'PageUp', '<PgDn>': 'PageDown' };
 const Moments = ['the program waits for the next key', 'the wait for the OK button', 'the end of the run'];
-const Parallel = 6;
+const Parallel = 4;
 
 // A reference file: keys, moment, cursor, pointer, 80x25 characters and attributes.
 function parse(file) {
@@ -123,6 +123,15 @@ describe('the reference screens show in the page', () => {
     assert.ok(references.length > 100, `most references are reached by keys (${references.length})`);
     const failures = [];
     const queue = [...references];
+    // One of each program first, alone: the pages after it start with the browser warm.
+    for (const program of ['sxasm', 'sxcalc']) {
+      const first = queue.splice(queue.findIndex((r) => r.program === program), 1)[0];
+      try {
+        await check(first, server, browser);
+      } catch (e) {
+        failures.push(`${first.name}: ${e.message}`);
+      }
+    }
     await Promise.all(Array.from({ length: Parallel }, async () => {
       for (let r = queue.shift(); r; r = queue.shift()) {
         try {

@@ -64,7 +64,8 @@ export async function open(browser, url, program, query = '') {
     if (!r.url().startsWith(url) && !r.url().startsWith('data:')) foreign.push(r.url());
   });
   await page.goto(`${url}${program}.html${query}`, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.sx && window.sx.cells() !== null);
+  // Generous: on a small machine several pages may be compiling their module at once.
+  await page.waitForFunction(() => window.sx && window.sx.cells() !== null, { timeout: 90_000 });
   return { page, errors, foreign };
 }
 
