@@ -142,11 +142,7 @@ void TerminalMachine::deliver(const std::vector<InputEvent>& events) {
             if (!mouseShown_) {
                 continue;
             }
-            if (unseenPress_) {
-                laterReports_.push_back(e.mouse);
-            } else {
-                applyMouse(e.mouse);
-            }
+            mouse_.report(e.mouse);
             continue;
         }
         if (e.extended) {
@@ -156,20 +152,10 @@ void TerminalMachine::deliver(const std::vector<InputEvent>& events) {
     }
 }
 
-void TerminalMachine::applyMouse(const MouseReport& report) {
-    const int before = mouse_.buttons;
-    if (applyMouseReport(mouse_, report)) {
-        mouseChanged_ = true;
-    }
-    if ((mouse_.buttons & ~before) != 0) {
-        unseenPress_ = true;
-    }
-}
-
 std::size_t TerminalMachine::readRoom() const {
     // A byte gives two codes at most (a key without a character: 0 and its scan code), and
     // the Escs of a sequence the decoder holds give two more when a byte ends it.
-    const std::size_t ahead = keys_.size() + laterReports_.size() + 2;
+    const std::size_t ahead = keys_.size() + mouse_.waiting() + 2;
     return ahead >= TypeAheadCodes ? 0 : std::min((TypeAheadCodes - ahead) / 2, InputChunk);
 }
 
@@ -302,8 +288,7 @@ void TerminalMachine::waitForInput() {
     const long ticks = ticksRunSoFar();
     for (;;) {
         pollInput();
-        if (keysReady() || mouseChanged_) {
-            mouseChanged_ = false;
+        if (mouse_.takeChanged() || keysReady()) {
             return;
         }
         present();
@@ -370,10 +355,7 @@ TimeOfDay TerminalMachine::timeOfDay() {
 bool TerminalMachine::mouseReset() {
     mouseShown_ = false;
     writer_.setMouseReporting(false);
-    mouse_ = MouseState{ScreenColumns * 4, (ScreenRows / 2) * 8, 0}; // the centre, no button
-    mouseChanged_ = false;
-    unseenPress_ = false;
-    laterReports_.clear();
+    mouse_.reset();
     return true;
 }
 
@@ -385,21 +367,12 @@ void TerminalMachine::mouseShow() {
 void TerminalMachine::mouseHide() {
     mouseShown_ = false;
     writer_.setMouseReporting(false);
-    mouse_.buttons = 0; // no reports come now, so no release would be seen
-    unseenPress_ = false;
-    laterReports_.clear();
+    mouse_.hide();
 }
 
 MouseState TerminalMachine::mouseStatus() {
     pollInput();
-    const MouseState seen = mouse_;
-    unseenPress_ = false;
-    // What came after the press counts now, up to the next press.
-    while (!laterReports_.empty() && !unseenPress_) {
-        applyMouse(laterReports_.front());
-        laterReports_.pop_front();
-    }
-    return seen;
+    return mouse_.look();
 }
 
 } // namespace platform::term

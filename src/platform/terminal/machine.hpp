@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/core.hpp"
+#include "platform/mouse_latch.hpp"
 #include "platform/terminal/keys.hpp"
 #include "platform/terminal/sound.hpp"
 #include "platform/terminal/writer.hpp"
@@ -93,7 +94,6 @@ class TerminalMachine final : public TickedMachine {
     // Reading goes on after input was held back.
     void resumeKeys();
     void deliver(const std::vector<InputEvent>& events);
-    void applyMouse(const MouseReport& report);
     // The self-pipe of the signal handlers: a resize, a return from a stop.
     void processSignals();
     void updateSize();
@@ -114,13 +114,8 @@ class TerminalMachine final : public TickedMachine {
     std::vector<InputEvent> events_;
     bool stalled_ = false; // the queue was full: input may wait unread in the kernel
     std::string frame_;
-    MouseState mouse_{};
+    MouseLatch<MouseReport> mouse_{applyMouseReport};
     bool mouseShown_ = false;
-    bool mouseChanged_ = false;
-    // A press the program has not seen through mouseStatus yet: the reports after it wait,
-    // so a quick click is never lost between two looks.
-    bool unseenPress_ = false;
-    std::deque<MouseReport> laterReports_;
     bool started_ = false;
     int bellsRung_ = 0;
     std::int64_t origin_ = 0;        // steady clock at the start of the run

@@ -11,7 +11,19 @@
 
 namespace platform::web {
 
-WebMachine::WebMachine() {
+namespace {
+
+// The page reports the driver's state itself.
+bool takeState(MouseState& state, const MouseState& report) {
+    const bool changed =
+        report.x != state.x || report.y != state.y || report.buttons != state.buttons;
+    state = report;
+    return changed;
+}
+
+} // namespace
+
+WebMachine::WebMachine() : mouse_(takeState) {
     origin_ = sx_now();
 }
 
@@ -48,17 +60,6 @@ std::int64_t WebMachine::nextSecondAt() {
     return monotonicMicros() + static_cast<std::int64_t>(1000 - t[8]) * 1000;
 }
 
-void WebMachine::applyMouse(const MouseState& report) {
-    const int before = mouse_.buttons;
-    if (report.x != mouse_.x || report.y != mouse_.y || report.buttons != mouse_.buttons) {
-        mouseChanged_ = true;
-    }
-    mouse_ = report;
-    if ((mouse_.buttons & ~before) != 0) {
-        unseenPress_ = true;
-    }
-}
-
 void WebMachine::pollInput() {
     for (int code = sx_key(); code >= 0; code = sx_key()) {
         keys_.push_back(static_cast<std::uint8_t>(code));
@@ -68,12 +69,7 @@ void WebMachine::pollInput() {
         if (!mouseShown_) {
             continue;
         }
-        const MouseState state{report[0], report[1], report[2]};
-        if (unseenPress_) {
-            laterReports_.push_back(state);
-        } else {
-            applyMouse(state);
-        }
+        mouse_.report(MouseState{report[0], report[1], report[2]});
     }
 }
 
@@ -100,8 +96,7 @@ void WebMachine::waitForInput() {
     const long ticks = ticksRunSoFar();
     for (;;) {
         pollInput();
-        if (!keys_.empty() || mouseChanged_) {
-            mouseChanged_ = false;
+        if (mouse_.takeChanged() || !keys_.empty()) {
             return;
         }
         present();
@@ -151,30 +146,18 @@ TimeOfDay WebMachine::timeOfDay() {
 
 bool WebMachine::mouseReset() {
     mouseShown_ = false;
-    mouse_ = MouseState{ScreenColumns * 4, (ScreenRows / 2) * 8, 0}; // the centre, no button
-    mouseChanged_ = false;
-    unseenPress_ = false;
-    laterReports_.clear();
+    mouse_.reset();
     return true;
 }
 
 void WebMachine::mouseHide() {
     mouseShown_ = false;
-    mouse_.buttons = 0; // no reports come now, so no release would be seen
-    unseenPress_ = false;
-    laterReports_.clear();
+    mouse_.hide();
 }
 
 MouseState WebMachine::mouseStatus() {
     pollInput();
-    const MouseState seen = mouse_;
-    unseenPress_ = false;
-    // What came after the press counts now, up to the next press.
-    while (!laterReports_.empty() && !unseenPress_) {
-        applyMouse(laterReports_.front());
-        laterReports_.pop_front();
-    }
-    return seen;
+    return mouse_.look();
 }
 
 void WebMachine::exit(int code) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/core.hpp"
+#include "platform/mouse_latch.hpp"
 #include "platform/ticks.hpp"
 
 #include <cstdint>
@@ -53,20 +54,14 @@ class WebMachine final : public TickedMachine {
     // The page's clock, in microseconds since the start of the run.
     std::int64_t pageMicros() const;
     void pollInput();
-    void applyMouse(const MouseState& report);
     void present();
     void wait(std::int64_t until, bool input);
     // Moves the program's clock forward to that moment of the page's clock.
     void pin(std::int64_t micros);
 
     std::deque<std::uint8_t> keys_;
-    MouseState mouse_{};
+    MouseLatch<MouseState> mouse_;
     bool mouseShown_ = false;
-    bool mouseChanged_ = false;
-    // A press the program has not seen through mouseStatus yet: the reports after it wait,
-    // so a quick click is never lost between two looks.
-    bool unseenPress_ = false;
-    std::deque<MouseState> laterReports_;
     int bellsRung_ = 0;
     double origin_ = 0;     // page clock at the start of the run
     std::int64_t mark_ = 0; // where a delay's end or a wait put the program's clock
