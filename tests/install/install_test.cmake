@@ -1,6 +1,7 @@
 # Installs the build into a scratch DESTDIR with the prefix /usr, checks what landed there
 # against the install's own list (install_manifest.txt, as `make install` records it) and what a user needs (the programs,
-# both manual pages in both languages, rendering without a warning, the desktop entries),
+# both manual pages in both languages, rendering without a warning, the desktop entries and
+# the icon they name),
 # then uninstalls from that list and checks that no file is left.
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DUNINSTALL_SCRIPT=... -P install_test.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -35,7 +36,11 @@ set(_wanted
     usr/share/applications/sxasm.desktop
     usr/share/applications/sxcalc.desktop
     usr/share/doc/sicxe-tools/copyright
-    usr/share/doc/sicxe-tools/changelog.gz)
+    usr/share/doc/sicxe-tools/changelog.gz
+    usr/share/icons/hicolor/scalable/apps/sicxe-tools.svg)
+foreach(_size IN ITEMS 16 32 48 64 128 192 256 512)
+  list(APPEND _wanted usr/share/icons/hicolor/${_size}x${_size}/apps/sicxe-tools.png)
+endforeach()
 foreach(_file IN LISTS _wanted)
   if(NOT "${_root}/${_file}" IN_LIST _listed)
     message(FATAL_ERROR "not installed: ${_file}")
@@ -76,6 +81,15 @@ if(_man)
 else()
   message(STATUS "man not found: the pages' rendering is not checked")
 endif()
+
+# Each desktop entry names an icon that was installed.
+foreach(_program IN ITEMS sxasm sxcalc)
+  file(STRINGS "${_root}/usr/share/applications/${_program}.desktop" _icon REGEX "^Icon=")
+  string(REPLACE "Icon=" "" _icon "${_icon}")
+  if(NOT EXISTS "${_root}/usr/share/icons/hicolor/48x48/apps/${_icon}.png")
+    message(FATAL_ERROR "${_program}.desktop names the icon '${_icon}', which is not installed")
+  endif()
+endforeach()
 
 find_program(_validate desktop-file-validate)
 if(_validate)
