@@ -1,15 +1,15 @@
 # What `make install` puts beside the two programs, and the Debian package (`make package`).
 #
-# Manual pages: Spanish, the students' language, in man1 (what man shows when no page of the
-# reader's language exists), English ones in en/man1. They are compressed as Debian ships
-# them (gzip -9n: no name, no time stamp, so the package is reproducible).
+# Manual pages as Debian places them: English in man1, the Spanish translation in es/man1, so
+# that man follows the reader's locale. They are compressed as Debian ships them (gzip -9n:
+# no name, no time stamp, so the package is reproducible).
 
 set(SX_PACKAGE_NAME sicxe-tools)
 set(SX_PROGRAMS sxasm sxcalc)
 
 set(_sx_man_pages)
 foreach(_program IN LISTS SX_PROGRAMS)
-  foreach(_lang IN ITEMS "" "en")
+  foreach(_lang IN ITEMS "" "es")
     if(_lang STREQUAL "")
       set(_sub "")
     else()

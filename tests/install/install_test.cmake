@@ -31,8 +31,8 @@ set(_wanted
     usr/bin/sxcalc
     usr/share/man/man1/sxasm.1.gz
     usr/share/man/man1/sxcalc.1.gz
-    usr/share/man/en/man1/sxasm.1.gz
-    usr/share/man/en/man1/sxcalc.1.gz
+    usr/share/man/es/man1/sxasm.1.gz
+    usr/share/man/es/man1/sxcalc.1.gz
     usr/share/applications/sxasm.desktop
     usr/share/applications/sxcalc.desktop
     usr/share/doc/sicxe-tools/copyright
@@ -67,7 +67,12 @@ endforeach()
 # Each manual page renders, and man reports no warning on it.
 find_program(_man man)
 if(_man)
-  foreach(_page IN ITEMS man1/sxasm man1/sxcalc en/man1/sxasm en/man1/sxcalc)
+  # English in man1, Spanish in es/man1: each page's first heading says which.
+  foreach(_page IN ITEMS man1/sxasm:NAME man1/sxcalc:NAME es/man1/sxasm:NOMBRE
+                         es/man1/sxcalc:NOMBRE)
+    string(REPLACE ":" ";" _page "${_page}")
+    list(GET _page 1 _heading)
+    list(GET _page 0 _page)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80
                             ${_man} --warnings -E UTF-8 -l "${_root}/usr/share/man/${_page}.1.gz"
                     RESULT_VARIABLE _rc OUTPUT_VARIABLE _text ERROR_VARIABLE _warnings)
@@ -76,6 +81,14 @@ if(_man)
     endif()
     if(NOT _text MATCHES "Tiempo Transcurrido")
       message(FATAL_ERROR "${_page} does not render its text")
+    endif()
+    if(NOT _text MATCHES "^[^\n]*\n+${_heading}\n")
+      message(FATAL_ERROR "${_page} is not in its language: ${_heading} expected first")
+    endif()
+    # The quoted screen texts are never hyphenated (the pager must find them whole).
+    string(FIND "${_text}" "‐\n" _break)
+    if(NOT _break EQUAL -1)
+      message(FATAL_ERROR "${_page} hyphenates a word at a line end")
     endif()
   endforeach()
 else()
