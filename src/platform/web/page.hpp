@@ -1,4 +1,4 @@
-// What the page gives the web machine: the functions of web/sx.js that a WebAssembly build
+// What the page gives the web machine: the functions of web/js/module.js that a WebAssembly build
 // imports from the module "sx". The page reads screen memory and the other blocks straight
 // from the module's memory at the addresses passed here.
 //
