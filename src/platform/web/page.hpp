@@ -1,5 +1,5 @@
-// What the page gives the web machine: the functions of web/sx.js that a WebAssembly build
-// imports from the module "sx". The page reads screen memory and the other blocks straight
+// What the page gives the web machine: the functions of web/js/module.js that a WebAssembly
+// build imports from the module "sx". The page reads screen memory and the other blocks straight
 // from the module's memory at the addresses passed here.
 //
 // sx_wait is the one import that blocks: the page suspends the module inside it (asyncify)
