@@ -5,7 +5,6 @@
 
 #include "model/program.hpp"
 
-
 namespace model {
 
 // The error windows of the format-3/4 rules.
