@@ -79,7 +79,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${_sx_changelog_gz}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${SX_PACKAGE_NAME})
 
 # Install and uninstall into a scratch DESTDIR, checked against the list of files.
-if(SX_BUILD_TESTS AND NOT SX_FUZZ)
+if(BUILD_TESTING)
   add_test(NAME InstallAndUninstall
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
                    -DWORK_DIR=${PROJECT_BINARY_DIR}/install-test
