@@ -89,7 +89,10 @@ nolog() { [ ! -s "$work/log" ]; }
 # A directory with the fakes but no sudo, and one with the system tools the script uses.
 mkdir "$work/nosudo"
 for t in dpkg-query apt-get id; do ln -s "$work/bin/$t" "$work/nosudo/$t"; done
-sys=$(dirname "$(command -v awk)"):$(dirname "$(command -v grep)"):$(dirname "$(command -v dirname)")
+# Only the system tools named here: a real sudo or apt-get on the system must never be reached.
+mkdir "$work/sys"
+for t in awk cat dirname env grep mktemp rm; do ln -s "$(command -v "$t")" "$work/sys/$t"; done
+sys=$work/sys
 
 installed="have-one want-one"
 run "nothing missing" 0 "$work/bin:$sys" build
