@@ -153,6 +153,13 @@ class Platform {
     [[noreturn]] virtual void exit(int code) = 0;
 };
 
+// The run's own way to end when the user asks for it outside the program (Esc under the
+// terminal's too-small notice): set by the runtime, it prints the program's closing lines and
+// never returns. quitRun calls it; without one, the machine's exit(0).
+using QuitHandler = std::function<void()>;
+void setQuitHandler(QuitHandler handler);
+[[noreturn]] void quitRun();
+
 // The machine of the current run. Every layer above reaches the platform through this.
 Platform& machine();
 // Binds the machine for a run (a backend does this before it starts a program).
