@@ -63,7 +63,7 @@ struct MouseState {
 // program draws over the cells the handler drew, a tick repaints them before the screen is
 // shown. A handler that says nothing shows nothing that changes by itself; when the program
 // changes what a handler is to show, it asks for the next tick on time (tickSoon), as
-// installing a handler does.
+// installing a handler does; that tick runs before the screen is next shown.
 using TickHandler = std::function<void()>;
 
 // Video modes as the BIOS reports them.
