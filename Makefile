@@ -10,7 +10,8 @@ PACKAGES := tools/install-packages
 configure = test -f build/$(1)/build.ninja || cmake --preset $(1)
 reconfigure = cmake --preset $(1) $(if $(wildcard build/$(1)/build.ninja),>/dev/null)
 
-.PHONY: all build asm calc test test-release test-clang test-asan install uninstall package check-package clean golden \
+.PHONY: all build asm calc test test-release test-clang test-asan install install-build uninstall package \
+        check-package clean golden \
         format check-format
 
 all: build
@@ -61,40 +62,44 @@ test-asan:
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-# DESTDIR is honoured; every install adds the files it put in place (CMake's
-# install_manifest.txt, with the DESTDIR) to build/installed-files.txt, and uninstall
-# removes exactly those files. Only the build group is needed: without the test packages
-# the build holds just what is installed.
+# An optimised, stripped install (the release preset) under PREFIX; DESTDIR is honoured. Under
+# sudo the build runs as the user who called sudo, so build/ holds no file of root's; only the
+# install itself runs as root. Every install adds what it created (the files, and the
+# directories that were not there before) to build/installed-files.txt, and uninstall removes
+# exactly those files, then those directories that are left empty.
+as_user = $(if $(and $(SUDO_USER),$(filter 0,$(shell id -u))),sudo -u "$(SUDO_USER)" --)
+give_back = if [ "$$(id -u)" -eq 0 ]; then chown --reference=build $(1); fi
+
 install:
 	$(PACKAGES) build
-	$(call configure,dev)
-	cmake --build --preset dev -j $(JOBS)
-	DESTDIR="$(DESTDIR)" cmake --install build/dev --prefix "$(PREFIX)"
-	cmake -DRECORD=build/dev/install_manifest.txt -DDESTDIR="$(DESTDIR)" \
-	    -DLIST=build/installed-files.txt -P cmake/uninstall.cmake
+	$(as_user) $(MAKE) --no-print-directory install-build JOBS=$(JOBS)
+	cmake -DBUILD_DIR=build/release -DPREFIX="$(PREFIX)" -DDESTDIR="$(DESTDIR)" \
+	    -DLIST=build/installed-files.txt -P cmake/install.cmake
+	$(call give_back,build/release/install_manifest.txt build/installed-files.txt)
+
+# What install takes from the build, built as the user who runs it.
+install-build:
+	mkdir -p build
+	$(call configure,release)
+	cmake --build --preset release -j $(JOBS) --target sx_installed
 
 uninstall:
 	cmake -DLIST=build/installed-files.txt -P cmake/uninstall.cmake
 
-# The Debian package, built apart in build/package with Debian's compiler flags (all its
-# hardening) and without the tests; the .deb lands in build/.
-package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+# The Debian package, built from debian/ by dpkg-buildpackage in a copy of the tree in
+# build/package (tools/build-package), with Debian's compiler flags and reproducibly: the
+# .deb lands in build/package and build/.
 package:
 	$(PACKAGES) build package
-	umask 022 && cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=None \
-	    -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
-	umask 022 && cmake --build build/package -j $(JOBS)
-	umask 022 && cd build/package && cpack -G DEB
-	cp build/package/*.deb build/
+	tools/build-package build/package $(JOBS)
+	cp build/package/sicxe-tools_*.deb build/
 
-# The package checked as Debian checks it: lintian finds no error and no warning in it, and
-# the desktop entries are valid.
+# The package checked as Debian checks it (lintian finds no error and no warning in the .deb
+# and the .changes, the desktop entries are valid), holding what it should, and built a second
+# time elsewhere: the two are byte for byte the same.
 check-package: package
 	$(PACKAGES) package-check
-	lintian --fail-on error,warning build/package/*.deb
-	desktop-file-validate packaging/*.desktop
+	tools/check-package build/package build/package-again $(JOBS)
 
 clean:
 	rm -rf build

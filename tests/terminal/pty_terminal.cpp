@@ -71,7 +71,8 @@ bool named(const std::string& entry, std::string_view name) {
 
 std::vector<std::string> childEnvironment(const PtyOptions& options) {
     static constexpr std::string_view Replaced[] = {
-        "TERM", "COLORTERM", "NO_COLOR", "ALSA_CONFIG_PATH", "COLUMNS", "LINES"};
+        "TERM",  "COLORTERM",   "NO_COLOR",      "ALSA_CONFIG_PATH", "COLUMNS",
+        "LINES", "VTE_VERSION", "XTERM_VERSION", "KONSOLE_VERSION"};
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
@@ -296,6 +297,7 @@ PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
     const std::vector<int> ignored = options.ignoredSignals;
 
     foregroundJob_ = options.foregroundJob;
+    answerSizeRequests_ = options.answerSizeRequests;
     fakeTime_ = !options.fakeTime.empty();
     const bool job = options.foregroundJob;
     const bool fakeTime = fakeTime_;
@@ -392,6 +394,12 @@ bool PtyTerminal::pump(int timeoutMs) {
     const std::string replies = screen_.takeReplies();
     if (!replies.empty()) {
         type(replies);
+    }
+    for (const auto& [columns, rows] : screen_.takeSizeRequests()) {
+        sizeRequests_.emplace_back(columns, rows);
+        if (answerSizeRequests_) {
+            setSize(columns, rows);
+        }
     }
     return true;
 }
@@ -513,6 +521,10 @@ bool PtyTerminal::click(int column, int row, int button) {
 
 void PtyTerminal::resize(int columns, int rows) {
     drain();
+    setSize(columns, rows);
+}
+
+void PtyTerminal::setSize(int columns, int rows) {
     screen_.resize(columns, rows);
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(columns);

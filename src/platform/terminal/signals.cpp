@@ -304,6 +304,7 @@ bool TerminalMachine::start() {
     tzset();
     started_ = true;
     signals::enterTerminal();
+    growth_.growAtStart(out_);
     updateSize();
     tone_ = openToneOutput();
     origin_ = steadyMicros();
@@ -317,6 +318,7 @@ void TerminalMachine::leave() {
     }
     if (started_) {
         signals::leaveTerminal();
+        growth_.restoreAtEnd(out_);
     }
 }
 
