@@ -341,11 +341,11 @@ void ErrorBox::waitOk() {
 }
 
 void ErrorBox::showError(int code, int sweeps) {
-    const int fg = toolkit::AlertColours.foreground;
-    const int bg = toolkit::AlertColours.background;
+    const toolkit::Colour fg = toolkit::AlertColours.foreground;
+    const toolkit::Colour bg = toolkit::AlertColours.background;
     toolkit::hideCursor();
     toolkit::saveScreen(savedScreen);
-    toolkit::drawWindow(11, 10, 71, 20, fg, bg, true, 0, ' ', 2, " MENSAJE DE ERROR ");
+    toolkit::drawWindow({11, 10, 71, 20}, {fg, bg}, " MENSAJE DE ERROR ");
     for (const auto& line : errorLines(code)) {
         toolkit::writeAt(line.column, line.row, fg, bg, line.text);
     }
