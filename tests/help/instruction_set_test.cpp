@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,7 +86,7 @@ TEST(InstructionSet, EveryRowInTheModel) {
 // The assembler finds a mnemonic in its format's table only, and gets the row's opcode; the
 // calculator takes an opcode as formats 1/2 or as 3/4.
 TEST(InstructionSet, EveryRowInTheTablesTheProgramsSearch) {
-    using Find = void (*)(std::string&, bool&);
+    using Find = std::optional<std::string_view> (*)(std::string_view);
     const std::pair<Format, Find> finders[] = {{Format::One, model::findFormat1Opcode},
                                                {Format::Two, model::findFormat2Opcode},
                                                {Format::ThreeFour, model::findFormat34Opcode}};
@@ -95,11 +96,9 @@ TEST(InstructionSet, EveryRowInTheTablesTheProgramsSearch) {
         SCOPED_TRACE(row.mnemonic);
         const Format format = formatOf(row);
         for (const auto& [tableFormat, find] : finders) {
-            std::string text = row.mnemonic;
-            bool found = false;
-            find(text, found);
-            EXPECT_EQ(found, tableFormat == format);
-            EXPECT_EQ(text, tableFormat == format ? row.opcode : row.mnemonic);
+            const std::optional<std::string_view> opcode = find(row.mnemonic);
+            EXPECT_EQ(opcode.has_value(), tableFormat == format);
+            EXPECT_EQ(opcode.value_or(""), tableFormat == format ? row.opcode : "");
         }
         EXPECT_EQ(model::isFormat1Mnemonic(row.mnemonic), format == Format::One);
         EXPECT_EQ(model::isFormat2Mnemonic(row.mnemonic), format == Format::Two);
