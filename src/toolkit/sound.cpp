@@ -13,7 +13,6 @@ namespace {
 constexpr int SirenLowHertz = 440;
 constexpr int SirenHighHertz = 3520;
 constexpr int SirenRestMillis = 25;
-constexpr int SilentBelowOrAt = 18;
 } // namespace
 
 void setAlertColours() {
@@ -28,7 +27,7 @@ void resetSoundState() {
 
 void beep(int hertz, int milliseconds) {
     auto& m = platform::machine();
-    if (hertz <= SilentBelowOrAt) {
+    if (platform::audibleHertz(hertz) == 0) {
         m.delay(milliseconds);
         return;
     }

@@ -266,19 +266,6 @@ Pending takePending() {
 
 } // namespace signals
 
-std::string transcriptText(std::string_view cp437) {
-    std::string out;
-    for (char ch : cp437) {
-        const auto b = static_cast<std::uint8_t>(ch);
-        if (b == '\n' || b == '\r' || b == 8) {
-            out.push_back(ch);
-        } else if (b != 7) {
-            appendUtf8(out, glyphOf(b));
-        }
-    }
-    return out;
-}
-
 TerminalMachine::~TerminalMachine() {
     leave();
     if (started_) {
@@ -339,7 +326,7 @@ void TerminalMachine::exit(int code) {
     for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
         text.push_back('\a');
     }
-    const std::string transcript = transcriptText(console().sinceClear());
+    const std::string transcript = console().transcript();
     text += transcript;
     if (!transcript.empty() && transcript.back() != '\n') {
         text.push_back('\n'); // the shell's prompt starts on a line of its own

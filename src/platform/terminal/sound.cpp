@@ -1,5 +1,6 @@
 #include "platform/terminal/sound.hpp"
 
+#include "platform/platform.hpp"
 #include "platform/terminal/clock.hpp"
 
 #include <array>
@@ -22,9 +23,6 @@
 namespace platform::term {
 
 namespace {
-
-// A PC-speaker tone at or below this pitch is silence.
-constexpr int SilentBelowOrAt = 18;
 
 // Read by the signal handlers, so plain lock-free atomics.
 std::atomic<int> speakerFd{-1};
@@ -63,7 +61,7 @@ class PcSpeaker final : public ToneOutput {
 
     void set(int hertz, std::int64_t) override {
         if (fd_ >= 0) {
-            writeSpeakerTone(fd_, muted.load() || hertz <= SilentBelowOrAt ? 0 : hertz);
+            writeSpeakerTone(fd_, muted.load() ? 0 : audibleHertz(hertz));
         }
     }
     void close() override {
@@ -311,7 +309,7 @@ class AlsaTone final : public ToneOutput {
 
     void set(int hertz, std::int64_t at) override {
         if (started_ && !closed_) {
-            stream_->set(hertz <= SilentBelowOrAt ? 0 : hertz, at);
+            stream_->set(audibleHertz(hertz), at);
         }
     }
 

@@ -93,7 +93,7 @@ bool WebMachine::sleepToward(std::int64_t end, std::int64_t wake) {
 }
 
 void WebMachine::toneOn(int hertz) {
-    sx_tone(hertz > 18 ? hertz : 0, origin_ + static_cast<double>(monotonicMicros()));
+    sx_tone(audibleHertz(hertz), origin_ + static_cast<double>(monotonicMicros()));
 }
 
 void WebMachine::toneOff() {
@@ -130,17 +130,7 @@ MouseState WebMachine::mouseStatus() {
 
 void WebMachine::exit(int code) {
     present();
-    // The console's lines as a shell would show them: glyphs in UTF-8, line ends and
-    // backspaces kept, bells rung apart.
-    std::string text;
-    for (const char ch : console().sinceClear()) {
-        const auto b = static_cast<std::uint8_t>(ch);
-        if (b == '\n' || b == '\r' || b == 8) {
-            text.push_back(ch);
-        } else if (b != 7) {
-            appendUtf8(text, glyphOf(b));
-        }
-    }
+    const std::string text = console().transcript();
     sx_exit(code, text.data(), static_cast<int>(text.size()));
     std::abort(); // not reached: the page ends the run inside sx_exit
 }
