@@ -8,7 +8,7 @@ set(SX_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 function(sx_web_program lib exe main)
   add_executable(${exe}_linked ${main})
   set_target_properties(${exe}_linked PROPERTIES OUTPUT_NAME ${exe}-linked)
-  target_link_libraries(${exe}_linked PRIVATE ${lib} sx_web)
+  target_link_libraries(${exe}_linked PRIVATE ${lib} sx_web sx_build_options)
   target_link_options(${exe}_linked PRIVATE -Wl,-z,stack-size=262144)
   add_custom_command(
     OUTPUT ${SX_SITE_DIR}/${exe}.wasm

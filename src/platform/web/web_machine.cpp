@@ -2,6 +2,7 @@
 
 #include "platform/cp437.hpp"
 #include "platform/utf8.hpp"
+#include "platform/vga_cursor.hpp"
 #include "platform/web/page.hpp"
 
 #include <algorithm>
@@ -43,8 +44,9 @@ void WebMachine::showFrame() {
     for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
         sx_bell();
     }
+    const CursorLines lines = vgaCursorLines(cursorStart(), cursorEnd());
     sx_present(screen_.data(), cursorStart(), cursorEnd(), cursorColumn(), cursorRow(),
-               mouseShown_ ? 1 : 0);
+               mouseShown_ ? 1 : 0, lines.first, lines.last);
 }
 
 void WebMachine::wait(std::int64_t until, bool input) {
