@@ -1,7 +1,7 @@
 // The machine both programs run on: the services of the PC text-mode system they were
 // designed for, and nothing else. Everything above src/platform reaches the outside world
-// only through this interface; a backend (the real terminal, or the headless scripted
-// machine of the tests) provides it.
+// only through this interface; a backend (the real terminal, the web page, or the headless
+// scripted machine of the tests) provides it.
 #pragma once
 
 #include <array>
