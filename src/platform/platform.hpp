@@ -1,7 +1,7 @@
 // The machine both programs run on: the services of the PC text-mode system they were
 // designed for, and nothing else. Everything above src/platform reaches the outside world
-// only through this interface; a backend (the real terminal, or the headless scripted
-// machine of the tests) provides it.
+// only through this interface; a backend (the real terminal, the web page, or the headless
+// scripted machine of the tests) provides it.
 #pragma once
 
 #include <array>
@@ -70,6 +70,13 @@ using TickHandler = std::function<void()>;
 inline constexpr int ColourTextMode = 3;
 inline constexpr int MonoTextMode = 7;
 
+// The speaker sounds a tone above this pitch; one at or below it is silence.
+inline constexpr int SilentAtOrBelowHertz = 18;
+// What the speaker plays for a tone of that pitch: the pitch, or 0 (silence).
+constexpr int audibleHertz(int hertz) {
+    return hertz > SilentAtOrBelowHertz ? hertz : 0;
+}
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -112,7 +119,7 @@ class Platform {
     // not stretch on a loaded machine (the siren) wait for absolute deadlines.
     virtual std::int64_t monotonicMicros() = 0;
     virtual void delayUntil(std::int64_t micros) = 0;
-    // Speaker tone; 18 Hz or less is silence.
+    // Speaker tone; a pitch that is not audible (audibleHertz) is silence.
     virtual void toneOn(int hertz) = 0;
     virtual void toneOff() = 0;
     // Deterministic pseudo-random number 0 <= r < bound (0 for bound <= 0).

@@ -296,7 +296,7 @@ std::int64_t TerminalMachine::eventTime() const {
 
 void TerminalMachine::toneOn(int hertz) {
     if (tone_) {
-        tone_->set(hertz > 18 ? hertz : 0, eventTime());
+        tone_->set(audibleHertz(hertz), eventTime());
     }
 }
 

@@ -35,10 +35,6 @@ struct TerminalKind {
 // says truecolor or 24bit; the Linux console's own cursor and bright colours.
 TerminalKind classifyTerminal(const char* term, const char* colorterm, const char* noColor);
 
-// The console's transcript as the shell shows it: code page 437 glyphs in UTF-8, line ends
-// and backspaces kept, bells left out (they are rung apart).
-std::string transcriptText(std::string_view cp437);
-
 class TerminalMachine final : public TickedMachine {
   public:
     // Key codes read ahead of the program at most (a key without a character takes two).

@@ -12,6 +12,10 @@ namespace platform::term {
 
 namespace {
 
+// Button presses and releases reported (?1000), in the SGR form (?1006), and both off.
+constexpr std::string_view MouseReportsOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view MouseReportsOff = "\x1b[?1000l\x1b[?1006l";
+
 void appendNumber(std::string& out, int n) {
     out += std::to_string(n);
 }
@@ -323,7 +327,7 @@ void ScreenWriter::frame(const ScreenMemory& screen, const CursorRequest& cursor
         out += '\a';
     }
     if (mouseWanted_ != mouseSent_) {
-        out += mouseWanted_ ? "\x1b[?1000h\x1b[?1006h" : "\x1b[?1000l\x1b[?1006l";
+        out += mouseWanted_ ? MouseReportsOn : MouseReportsOff;
         mouseSent_ = mouseWanted_;
     }
     if (!fits()) {
@@ -368,15 +372,17 @@ std::string ScreenWriter::enterSequence(bool mouse) const {
     // Alternate screen (?1049h), no wrap at the last column (?7l), keypad sends digits (ESC >).
     std::string out = "\x1b[?1049h\x1b[?7l\x1b>";
     if (mouse) {
-        // Button presses and releases reported (?1000h), in the SGR form (?1006h).
-        out += "\x1b[?1000h\x1b[?1006h";
+        out += MouseReportsOn;
     }
     return out;
 }
 
 std::string ScreenWriter::leaveSequence() const {
     // CAN first: it ends any sequence a frame cut short left open.
-    std::string out = "\x18\x1b[0m\x1b[?1000l\x1b[?1002l\x1b[?1006l";
+    // Motion reports too (?1002), which another program may have left on.
+    std::string out = "\x18\x1b[0m";
+    out += MouseReportsOff;
+    out += "\x1b[?1002l";
     out += cursorStyle_ == CursorStyle::LinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
     out += "\x1b[?25h\x1b[?7h\x1b[?1049l";
     if (cursorStyle_ == CursorStyle::LinuxConsole) {

@@ -22,7 +22,7 @@ SuspendBuffer suspendBuffer;
 
 } // namespace
 
-int runInBrowser(const char* /*name*/, const std::function<void()>& program) {
+int runInBrowser(const std::function<void()>& program) {
     suspendBuffer.start = static_cast<std::uint32_t>(
         reinterpret_cast<std::uintptr_t>(static_cast<void*>(suspendBuffer.data)));
     suspendBuffer.end = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(
