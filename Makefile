@@ -135,15 +135,20 @@ fuzz:
 	    -artifact_prefix=build/fuzz/calc- build/fuzz/corpus/calc
 
 # The measured-performance benchmark: one table on stdout, also build/bench/results.json and
-# results.md. BENCH_ARGS=--short is the quick run (CI); timings never fail it.
+# results.md. BENCH_ARGS=--short is the quick run (CI), --all adds the frame-cost model and
+# tty-clock beside the programs; timings never fail it. bench-doc writes both benchmarks'
+# tables into docs/performance.md.
 BENCH_ARGS ?=
 
-.PHONY: bench
+.PHONY: bench bench-doc
 bench:
 	$(PACKAGES) build test
 	$(call reconfigure,dev)
 	cmake --build --preset dev -j $(JOBS) --target sx_bench
 	./build/dev/bench/sx_bench --json build/bench/results.json --markdown build/bench/results.md $(BENCH_ARGS)
+
+bench-doc: bench bench-web
+	tools/update-performance-doc docs/performance.md bench=build/bench/results.md web=build/bench/web.md
 
 # The web edition: both programs for WebAssembly and the static folder build/web/site
 # (package groups web and web-test). web-serve serves the folder on
