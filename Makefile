@@ -112,6 +112,23 @@ check-format:
 	@echo "clang-format-16 --dry-run --Werror (src tests bench fuzz)"
 	@clang-format-16 --dry-run --Werror $(FORMAT_FILES)
 
+# Static checks. check-shell: shellcheck over every shell script (those whose first line runs
+# sh or bash). check-tidy: clang-tidy-16 with the committed .clang-tidy over the C++ files of
+# the dev build (its compile_commands.json), src, tests and bench; any finding fails it.
+SHELL_SCRIPTS = $(shell grep -rlE '^\#!(/usr/bin/env |/bin/)(ba)?sh' .ci tools tests --exclude-dir=node_modules)
+TIDY_FILES = $(CURDIR)/(src|tests|bench)/.*\.cpp$$
+
+.PHONY: check-shell check-tidy
+check-shell:
+	$(PACKAGES) check
+	shellcheck $(SHELL_SCRIPTS)
+
+check-tidy: build
+	$(PACKAGES) check
+	run-clang-tidy-16 -p build/dev -j $(JOBS) -quiet -warnings-as-errors='*' '$(TIDY_FILES)' \
+	    > build/dev/clang-tidy.log 2>&1 || { grep -A3 'warning:\|error:' build/dev/clang-tidy.log; exit 1; }
+	@echo "clang-tidy-16: no finding (build/dev/clang-tidy.log)"
+
 # Long robustness runs (not part of make test). STRESS_COUNT streams per program under
 # ASan + UBSan; FUZZ_SECONDS of libFuzzer per program.
 STRESS_COUNT ?= 100000
