@@ -1,4 +1,5 @@
-// The web backend: runs a program in a web page (a WebAssembly build driven by web/sx.js).
+// The web backend: runs a program in a web page (a WebAssembly build driven by the page's
+// modules, web/sx.js and web/js/).
 #pragma once
 
 #include <functional>
