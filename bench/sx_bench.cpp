@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
         };
         if (a == "--probe-timing") {
             return probeTiming();
-        } else if (a == "--short") {
+        }
+        if (a == "--short") {
             cfg.quick = true;
         } else if (a == "--all") {
             cfg.all = true;
