@@ -73,7 +73,10 @@ no_sudo() { ! grep -qx sudo "$work/log"; }
 # A directory with the fakes but no sudo, and one with the system tools the script uses.
 mkdir "$work/nosudo"
 for t in dpkg-query apt-get id; do ln -s "$work/bin/$t" "$work/nosudo/$t"; done
-sys=$(dirname "$(command -v awk)"):$(dirname "$(command -v grep)"):$(dirname "$(command -v dirname)")
+# The tools are links: a PATH with all of /usr/bin would find a real sudo where one is installed.
+mkdir "$work/sys"
+for t in awk grep dirname; do ln -s "$(command -v "$t")" "$work/sys/$t"; done
+sys=$work/sys
 
 installed="have-one want-one"
 run "nothing missing" 0 "$work/bin:$sys" build
