@@ -117,6 +117,23 @@ check-format:
 	@echo "clang-format-16 --dry-run --Werror (src tests bench fuzz)"
 	@clang-format-16 --dry-run --Werror $(FORMAT_FILES)
 
+# Static checks. check-shell: shellcheck over every shell script (those whose first line runs
+# sh or bash). check-tidy: clang-tidy-16 with the committed .clang-tidy over the C++ files of
+# the dev build (its compile_commands.json), src, tests and bench; any finding fails it.
+SHELL_SCRIPTS = $(shell grep -rlE '^\#!(/usr/bin/env |/bin/)(ba)?sh' .ci tools tests --exclude-dir=node_modules)
+TIDY_FILES = $(CURDIR)/(src|tests|bench)/.*\.cpp$$
+
+.PHONY: check-shell check-tidy
+check-shell:
+	$(PACKAGES) check
+	shellcheck $(SHELL_SCRIPTS)
+
+check-tidy: build
+	$(PACKAGES) check
+	run-clang-tidy-16 -p build/dev -j $(JOBS) -quiet '$(TIDY_FILES)' \
+	    > build/dev/clang-tidy.log 2>&1 || { grep -A3 'warning:\|error:' build/dev/clang-tidy.log; exit 1; }
+	@echo "clang-tidy-16: no finding (build/dev/clang-tidy.log)"
+
 # Long robustness runs (not part of make test). STRESS_COUNT streams per program under
 # ASan + UBSan; FUZZ_SECONDS of libFuzzer per program.
 STRESS_COUNT ?= 100000
@@ -140,15 +157,20 @@ fuzz:
 	    -artifact_prefix=build/fuzz/calc- build/fuzz/corpus/calc
 
 # The measured-performance benchmark: one table on stdout, also build/bench/results.json and
-# results.md. BENCH_ARGS=--short is the quick run (CI); timings never fail it.
+# results.md. BENCH_ARGS=--short is the quick run (CI), --all adds the frame-cost model and
+# tty-clock beside the programs; timings never fail it. bench-doc writes both benchmarks'
+# tables into docs/performance.md.
 BENCH_ARGS ?=
 
-.PHONY: bench
+.PHONY: bench bench-doc
 bench:
 	$(PACKAGES) build test
 	$(call reconfigure,dev)
 	cmake --build --preset dev -j $(JOBS) --target sx_bench
 	./build/dev/bench/sx_bench --json build/bench/results.json --markdown build/bench/results.md $(BENCH_ARGS)
+
+bench-doc: bench bench-web
+	tools/update-performance-doc docs/performance.md bench=build/bench/results.md web=build/bench/web.md
 
 # The web edition: both programs for WebAssembly and the static folder build/web/site
 # (package groups web and web-test). web-serve serves the folder on

@@ -6,7 +6,7 @@
 # no name, no time stamp, so the package is reproducible).
 
 set(SX_PACKAGE_NAME sicxe-tools)
-set(SX_PROGRAMS sxasm sxcalc)
+get_property(SX_PROGRAMS GLOBAL PROPERTY SX_PROGRAMS) # every sx_program of src
 
 set(_sx_man_pages)
 foreach(_program IN LISTS SX_PROGRAMS)

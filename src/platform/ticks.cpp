@@ -57,7 +57,7 @@ void TickSchedule::runOne(std::int64_t now, const ScreenMemory& screen, const Ti
     shown_.swap(shownNow_);
     drawn_.clear();
     for (const Span& s : shown_) {
-        const auto from = screen.begin() + s.offset;
+        const std::uint8_t* const from = screen.data() + s.offset;
         drawn_.insert(drawn_.end(), from, from + s.bytes);
     }
 }

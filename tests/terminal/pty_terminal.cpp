@@ -19,8 +19,6 @@
 #include <unistd.h>
 #include <utmp.h>
 
-extern char** environ;
-
 namespace testsupport {
 
 namespace {
@@ -117,7 +115,7 @@ std::string resolve(const std::string& program) {
     while (start <= dirs.size()) {
         const auto end = dirs.find(':', start);
         const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
-        const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
         if (::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
@@ -131,6 +129,7 @@ std::string resolve(const std::string& program) {
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> out;
+    out.reserve(strings.size() + 1);
     for (auto& s : strings) {
         out.push_back(s.data());
     }
@@ -276,7 +275,7 @@ bool sameTermios(const termios& a, const termios& b) {
            cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
+PtyTerminal::PtyTerminal(std::vector<std::string> argv, const PtyOptions& options)
     : screen_(options.columns, options.rows) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(options.columns);

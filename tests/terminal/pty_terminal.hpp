@@ -93,7 +93,7 @@ class PtyTerminal {
   public:
     static constexpr int DefaultTimeoutMs = 5000;
 
-    explicit PtyTerminal(std::vector<std::string> argv, PtyOptions options = {});
+    explicit PtyTerminal(std::vector<std::string> argv, const PtyOptions& options = {});
     // Kills a program that still runs.
     ~PtyTerminal();
     PtyTerminal(const PtyTerminal&) = delete;

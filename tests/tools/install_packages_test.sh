@@ -78,13 +78,20 @@ check() { # check DESCRIPTION CONDITION...
         failures=$((failures + 1))
     fi
 }
+# The conditions check runs (shellcheck cannot see calls made through "$@").
+# shellcheck disable=SC2317
 logged() { grep -qxF -- "$1" "$work/log"; }
 # installed-with TIMEOUT PACKAGES: the log line of the install apt-get, as root would run it.
+# shellcheck disable=SC2317
 installed_with() {
     logged "apt-get -o DPkg::Lock::Timeout=$1 install -y -qq --no-install-recommends $2 [C noninteractive]"
 }
+# shellcheck disable=SC2317
 said() { grep -qF -- "$1" "$work/out"; }
+# shellcheck disable=SC2317
 nolog() { [ ! -s "$work/log" ]; }
+# shellcheck disable=SC2317
+no_sudo() { ! grep -qx sudo "$work/log"; }
 
 # A directory with the fakes but no sudo, and one with the system tools the script uses.
 mkdir "$work/nosudo"
@@ -104,7 +111,7 @@ run "root" 0 "$work/bin:$sys" build test
 check "succeeds" [ "$status" -eq 0 ]
 check "installs the missing packages once each, nothing installed" \
     installed_with 0 "want-one want-two"
-check "does not use sudo" eval '! grep -qx sudo "$work/log"'
+check "does not use sudo" no_sudo
 
 run "user with sudo" 1000 "$work/bin:$sys" build
 check "succeeds" [ "$status" -eq 0 ]
