@@ -78,16 +78,14 @@ function fail(e) {
 
 function onKey(e) {
   sound.unlock();
-  if (e.metaKey || e.isComposing || !keyboard.ready()) {
+  if (e.isComposing || !keyboard.ready()) {
     return;
   }
   const codes = keyboard.codesOf(e);
-  if (codes.length > 0 || Keyboard.browserKey(e)) {
-    e.preventDefault();
-  }
   if (codes.length === 0) {
-    return;
+    return; // the browser's key (zoom, a new tab, reload...)
   }
+  e.preventDefault();
   keyLog.push(codes);
   if (program.ended) {
     return;
