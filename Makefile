@@ -82,7 +82,7 @@ package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 package:
 	$(PACKAGES) build package
 	umask 022 && cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=None \
-	    -DSX_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
 	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
 	umask 022 && cmake --build build/package -j $(JOBS)

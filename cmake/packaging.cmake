@@ -1,15 +1,15 @@
 # What `make install` puts beside the two programs, and the Debian package (`make package`).
 #
-# Manual pages: Spanish, the students' language, in man1 (what man shows when no page of the
-# reader's language exists), English ones in en/man1. They are compressed as Debian ships
-# them (gzip -9n: no name, no time stamp, so the package is reproducible).
+# Manual pages as Debian places them: English in man1, the Spanish translation in es/man1, so
+# that man follows the reader's locale. They are compressed as Debian ships them (gzip -9n:
+# no name, no time stamp, so the package is reproducible).
 
 set(SX_PACKAGE_NAME sicxe-tools)
 set(SX_PROGRAMS sxasm sxcalc)
 
 set(_sx_man_pages)
 foreach(_program IN LISTS SX_PROGRAMS)
-  foreach(_lang IN ITEMS "" "en")
+  foreach(_lang IN ITEMS "" "es")
     if(_lang STREQUAL "")
       set(_sub "")
     else()
@@ -30,6 +30,29 @@ foreach(_program IN LISTS SX_PROGRAMS)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endforeach()
 add_custom_target(sx_man_pages ALL DEPENDS ${_sx_man_pages})
+
+# The icon, drawn by tools/make-icons from packaging/icon.txt with the screen's font and
+# palette: PNGs of every size in hicolor, and the SVG as its scalable one.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(SX_ICON_SIZES 16 32 48 64 128 192 256 512)
+set(_sx_icon_dir ${PROJECT_BINARY_DIR}/icons)
+set(_sx_icons ${_sx_icon_dir}/${SX_PACKAGE_NAME}.svg)
+foreach(_size IN LISTS SX_ICON_SIZES)
+  list(APPEND _sx_icons ${_sx_icon_dir}/${SX_PACKAGE_NAME}-${_size}.png)
+  install(FILES ${_sx_icon_dir}/${SX_PACKAGE_NAME}-${_size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps
+          RENAME ${SX_PACKAGE_NAME}.png)
+endforeach()
+install(FILES ${_sx_icon_dir}/${SX_PACKAGE_NAME}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+add_custom_command(
+  OUTPUT ${_sx_icons}
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/make-icons ${_sx_icon_dir}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/make-icons ${PROJECT_SOURCE_DIR}/packaging/icon.txt
+          ${PROJECT_SOURCE_DIR}/web/font/cp437-8x16.bin
+          ${PROJECT_SOURCE_DIR}/src/platform/palette.hpp
+  VERBATIM)
+add_custom_target(sx_icons ALL DEPENDS ${_sx_icons})
 
 # A stripped install (the package's) also drops the compiler's .comment notes, as Debian's
 # own stripping does.
@@ -56,7 +79,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${_sx_changelog_gz}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${SX_PACKAGE_NAME})
 
 # Install and uninstall into a scratch DESTDIR, checked against the list of files.
-if(SX_BUILD_TESTS AND NOT SX_FUZZ)
+if(BUILD_TESTING)
   add_test(NAME InstallAndUninstall
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
                    -DWORK_DIR=${PROJECT_BINARY_DIR}/install-test

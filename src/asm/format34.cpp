@@ -3,6 +3,7 @@
 #include "asm/windows.hpp"
 #include "model/rule_screen.hpp"
 #include "model/rules.hpp"
+#include "runtime/rule_windows.hpp"
 #include "session/main_screen.hpp"
 
 #include <string>
@@ -13,6 +14,10 @@ namespace {
 
 void showNotHex() {
     model::showDiagnostic(model::RuleDiagnostic::NotHex, model::Program::Assembler);
+}
+
+bool showRule(const model::RuleResult& result) {
+    return runtime::showRuleResult(result, model::Program::Assembler);
 }
 
 std::string oneChar(char c) {
@@ -37,8 +42,7 @@ bool assembleFormat34(const model::Instruction& instruction, std::string_view op
 
     // «#hhh,X» and «@hhh,X» keep their prefix: indexing is not allowed with it.
     if (!operand.empty() && (operand.front() == '#' || operand.front() == '@')) {
-        if (!model::checkIndexing(flags.n, flags.i, flags.x, model::Program::Assembler, operand)
-                 .accepted) {
+        if (!showRule(model::checkIndexing(flags.n, flags.i, flags.x, operand))) {
             return false;
         }
     }
@@ -62,14 +66,11 @@ bool assembleFormat34(const model::Instruction& instruction, std::string_view op
     writeResult(session::FlagColumn[1], session::FieldRow, oneChar(flags.i));
     writeResult(15, 18, withFlags);
     writeResult(session::FlagColumn[2], session::FieldRow, oneChar(flags.x));
-    if (!model::checkIndexing(flags.n, flags.i, flags.x, model::Program::Assembler, operand)
-             .accepted) {
+    if (!showRule(model::checkIndexing(flags.n, flags.i, flags.x, operand))) {
         return false;
     }
     writeResult(session::FlagColumn[3], session::FieldRow, oneChar(flags.b));
-    if (!model::checkFlagSet(flags.n, flags.i, flags.x, flags.b, flags.p, false,
-                             model::Program::Assembler)
-             .accepted) {
+    if (!showRule(model::checkFlagSet(flags.n, flags.i, flags.x, flags.b, flags.p, false))) {
         return false;
     }
     writeResult(session::FlagColumn[4], session::FieldRow, oneChar(flags.p));
@@ -83,7 +84,7 @@ bool assembleFormat34(const model::Instruction& instruction, std::string_view op
         showNotHex();
         return false;
     }
-    return model::evaluateAddress(opcode, flags, address, model::Program::Assembler).accepted;
+    return showRule(model::evaluateAddress(opcode, flags, address));
 }
 
 } // namespace sxasm

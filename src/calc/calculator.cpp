@@ -8,6 +8,7 @@
 #include "model/rules.hpp"
 #include "model/tables.hpp"
 #include "platform/cp437.hpp"
+#include "runtime/rule_windows.hpp"
 #include "runtime/startup.hpp"
 #include "session/main_screen.hpp"
 #include "session/session.hpp"
@@ -167,7 +168,9 @@ Next addressEntry() {
     flashEnterBox();
     writeField(AddressColumn, "    ");
     writeField(AddressColumn, state.address);
-    if (!model::evaluateAddress(state.opcode, currentFlags(), state.address).accepted) {
+    if (!runtime::showRuleResult(
+            model::evaluateAddress(state.opcode, currentFlags(), state.address),
+            model::Program::Calculator)) {
         return {Step::Address};
     }
     if (!session::askToContinue()) {

@@ -6,6 +6,7 @@
 #include "model/rules.hpp"
 #include "platform/cp437.hpp"
 #include "platform/keys.hpp"
+#include "runtime/rule_windows.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/window.hpp"
 
@@ -27,6 +28,10 @@ constexpr std::array<std::string_view, FlagFieldCount> FlagQuestion = {
 
 std::size_t at(int field) {
     return static_cast<std::size_t>(field);
+}
+
+bool showRule(const model::RuleResult& result) {
+    return runtime::showRuleResult(result, model::Program::Calculator);
 }
 
 void writeFlagCell(int field, char value) {
@@ -78,7 +83,7 @@ Next acceptFlag(int field) {
     case FieldX:
         writeFlagCell(FieldX, f[FieldX]);
         s.backStep = false;
-        if (!model::checkIndexing(f[FieldN], f[FieldI], f[FieldX]).accepted) {
+        if (!showRule(model::checkIndexing(f[FieldN], f[FieldI], f[FieldX]))) {
             blankFlagCell(FieldX);
             return {Step::Flag, FieldX};
         }
@@ -89,14 +94,12 @@ Next acceptFlag(int field) {
         return {Step::Flag, FieldP};
     case FieldP: {
         // All five flags set is refused before p is shown; x b p together after it is.
-        bool accepted =
-            model::checkFlagSet(f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], false)
-                .accepted;
+        bool accepted = showRule(
+            model::checkFlagSet(f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], false));
         if (accepted) {
             writeFlagCell(FieldP, f[FieldP]);
-            accepted =
-                model::checkFlagSet(f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], true)
-                    .accepted;
+            accepted = showRule(
+                model::checkFlagSet(f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], true));
             if (!accepted) {
                 blankFlagCell(FieldP);
             }

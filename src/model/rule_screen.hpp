@@ -1,11 +1,9 @@
-// What the instruction model shows the user. The model decides; the screen that explains a
-// rejection or shows a result is provided from above (the toolkit installs its windows at the
-// start of a run), so the model itself draws nothing.
+// The diagnostics of the instruction model's rules, and the screen that shows their windows.
+// The model decides; the screen is provided from above (the runtime installs its windows at
+// the start of a run), so the model itself draws nothing.
 #pragma once
 
 #include "model/program.hpp"
-
-#include <string_view>
 
 namespace model {
 
@@ -40,8 +38,6 @@ class RuleScreen {
     // The window of a diagnostic (modal; returns when closed). For IndexWithImmediate and
     // IndexWithIndirect the assembler passes the heading it chose through the diagnostic.
     virtual void showDiagnostic(RuleDiagnostic diagnostic, Program program) = 0;
-    // Writes a text of the result area at (column, row) in 15 on 5.
-    virtual void writeResult(int column, int row, std::string_view text) = 0;
 };
 
 // The screen of the current run; without one, the model shows and writes nothing.

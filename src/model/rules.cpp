@@ -5,6 +5,7 @@
 #include "model/tables.hpp"
 
 #include <cstdint>
+#include <utility>
 
 namespace model {
 
@@ -14,15 +15,13 @@ bool on(char flag) {
     return flag == '1';
 }
 
-RuleResult reject(RuleDiagnostic diagnostic, Program program) {
-    showDiagnostic(diagnostic, program);
-    return RuleResult{false, diagnostic};
+// Refused before the head digits are shown, or after them.
+RuleResult reject(RuleDiagnostic diagnostic, std::string head = {}) {
+    return RuleResult{false, diagnostic, std::move(head), {}};
 }
 
-void writeResult(int column, int row, std::string_view text) {
-    if (RuleScreen* screen = ruleScreen()) {
-        screen->writeResult(column, row, text);
-    }
+RuleResult accept(std::string head, std::string part) {
+    return RuleResult{true, RuleDiagnostic::None, std::move(head), std::move(part)};
 }
 
 // Value of a digit of the opcode text; a missing or foreign character counts as 0.
@@ -58,27 +57,50 @@ std::string part5(std::uint64_t value) {
     return digits::padLeft(digits::toBase(value, 16), 5);
 }
 
+// A path whose displacement is the address less a register (and X): what it refuses.
+struct Relative {
+    std::uint64_t origin;           // B, B + X, PC or PC + X
+    RuleDiagnostic below;           // an address under the origin
+    RuleDiagnostic aboveMemory;     // an address past memory, when the path checks it
+    RuleDiagnostic tooLong;         // a displacement past three digits
+    bool tooLongBeforeHead = false; // refused before the head digits are shown
+};
+
+RuleResult relative(std::uint64_t value, std::string head, const Relative& path) {
+    if (value < path.origin) {
+        return reject(path.below);
+    }
+    if (path.aboveMemory != RuleDiagnostic::None && value > static_cast<std::uint64_t>(MemoryMax)) {
+        return reject(path.aboveMemory);
+    }
+    const std::uint64_t d = value - path.origin;
+    if (d >= DisplacementLimit) {
+        return reject(path.tooLong, path.tooLongBeforeHead ? std::string() : std::move(head));
+    }
+    return accept(std::move(head), part3(d));
+}
+
 } // namespace
 
-RuleResult checkIndexing(char n, char i, char x, Program program, std::string_view operand) {
+RuleResult checkIndexing(char n, char i, char x, std::string_view operand) {
     const bool indexed = on(x);
     const bool immediate = (indexed && !on(n) && on(i)) || operand.starts_with('#');
     const bool indirect = (indexed && on(n) && !on(i)) || operand.starts_with('@');
     if (immediate) {
-        return reject(RuleDiagnostic::IndexWithImmediate, program);
+        return reject(RuleDiagnostic::IndexWithImmediate);
     }
     if (indirect) {
-        return reject(RuleDiagnostic::IndexWithIndirect, program);
+        return reject(RuleDiagnostic::IndexWithIndirect);
     }
     return {};
 }
 
-RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule, Program program) {
+RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule) {
     if (on(n) && on(i) && on(x) && on(b) && on(p)) {
-        return reject(RuleDiagnostic::AllFlagsSet, program);
+        return reject(RuleDiagnostic::AllFlagsSet);
     }
     if (xbpRule && on(x) && on(b) && on(p)) {
-        return reject(RuleDiagnostic::XbpSet, program);
+        return reject(RuleDiagnostic::XbpSet);
     }
     return {};
 }
@@ -149,10 +171,9 @@ std::string flagBits(const Flags& flags) {
     return std::string{flags.x, flags.b, flags.p, flags.e};
 }
 
-RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::string_view address,
-                           Program program) {
+RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::string_view address) {
     if (!isOpcodeText(opcode) || !isHexText(address)) {
-        return reject(RuleDiagnostic::NotHex, program);
+        return reject(RuleDiagnostic::NotHex);
     }
     const std::uint64_t value = digits::hexValueCapped(address, AddressCap);
     const bool b = on(flags.b);
@@ -160,105 +181,56 @@ RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::str
     const bool e = on(flags.e);
 
     if (!e && b == p && value > static_cast<std::uint64_t>(Format3FieldMax)) {
-        return reject(RuleDiagnostic::Format3FieldTooLarge, program);
+        return reject(RuleDiagnostic::Format3FieldTooLarge);
     }
     if (e && value > static_cast<std::uint64_t>(MemoryMax)) {
-        return reject(RuleDiagnostic::BeyondMemory, program);
+        return reject(RuleDiagnostic::BeyondMemory);
     }
 
-    const std::string head{opcode[0], bitsDigit(secondDigitBits(opcode, flags.n, flags.i)),
-                           bitsDigit(flagBits(flags))};
-    const auto writeHead = [&] { writeResult(47, 19, head); };
-    const auto writePart = [&](std::string_view part) { writeResult(50, 19, part); };
+    std::string head{opcode[0], bitsDigit(secondDigitBits(opcode, flags.n, flags.i)),
+                     bitsDigit(flagBits(flags))};
     const auto base = static_cast<std::uint64_t>(BaseValue);
     const auto pc = static_cast<std::uint64_t>(PcValue);
     const auto index = static_cast<std::uint64_t>(IndexValue);
+    using D = RuleDiagnostic;
 
     switch (choosePath(flags)) {
-    case AddressPath::BaseRelative: {
-        if (value < base) {
-            return reject(RuleDiagnostic::BelowBase, program);
-        }
-        if (value > static_cast<std::uint64_t>(MemoryMax)) {
-            return reject(RuleDiagnostic::AboveMemoryBase, program);
-        }
-        const std::uint64_t d = value - base;
-        writeHead();
-        if (d >= DisplacementLimit) {
-            return reject(RuleDiagnostic::BaseDisplacementTooLong, program);
-        }
-        writePart(part3(d));
-        return {};
-    }
+    case AddressPath::BaseRelative:
+        return relative(value, std::move(head),
+                        {base, D::BelowBase, D::AboveMemoryBase, D::BaseDisplacementTooLong});
     case AddressPath::BaseIndexed: {
-        if (value < base + index) {
-            return reject(RuleDiagnostic::BelowBaseIndex, program);
-        }
-        const std::uint64_t d = value - (base + index);
-        const bool plainBaseIndexed = on(flags.n) && on(flags.i) && on(flags.x) && b && !p && !e;
-        if (plainBaseIndexed && d >= DisplacementLimit) {
-            return reject(RuleDiagnostic::BaseIndexDisplacementTooLong, program);
-        }
-        writeHead();
-        if (d >= DisplacementLimit) {
-            return reject(RuleDiagnostic::BaseIndexDisplacementTooLong, program);
-        }
-        writePart(part3(d));
-        return {};
+        const bool plain = on(flags.n) && on(flags.i) && !e; // x, b set and p clear here
+        return relative(
+            value, std::move(head),
+            {base + index, D::BelowBaseIndex, D::None, D::BaseIndexDisplacementTooLong, plain});
     }
-    case AddressPath::PcRelative: {
-        if (value < pc) {
-            return reject(RuleDiagnostic::BelowPc, program);
-        }
-        const std::uint64_t d = value - pc;
-        writeHead();
-        if (d >= DisplacementLimit) {
-            return reject(RuleDiagnostic::PcDisplacementTooLong, program);
-        }
-        writePart(part3(d));
-        return {};
-    }
-    case AddressPath::PcIndexed: {
-        if (value < pc + index) {
-            return reject(RuleDiagnostic::BelowPcIndex, program);
-        }
-        const std::uint64_t d = value - (pc + index);
-        writeHead();
-        if (d >= DisplacementLimit) {
-            return reject(RuleDiagnostic::PcIndexDisplacementTooLong, program);
-        }
-        writePart(part3(d));
-        return {};
-    }
+    case AddressPath::PcRelative:
+        return relative(value, std::move(head),
+                        {pc, D::BelowPc, D::None, D::PcDisplacementTooLong});
+    case AddressPath::PcIndexed:
+        return relative(value, std::move(head),
+                        {pc + index, D::BelowPcIndex, D::None, D::PcIndexDisplacementTooLong});
     case AddressPath::DirectIndexed3: {
         const std::uint64_t field = value + index;
-        writeHead();
         if (field >= DisplacementLimit) {
-            return reject(RuleDiagnostic::DirectIndexFieldTooLong, program);
+            return reject(D::DirectIndexFieldTooLong, std::move(head));
         }
-        writePart(part3(field));
-        return {};
+        return accept(std::move(head), part3(field));
     }
     case AddressPath::DirectIndexed4:
-        writeHead();
-        writePart(part5(value + index));
-        return {};
+        return accept(std::move(head), part5(value + index));
     case AddressPath::Direct3: {
         // A four-character text is refused even when its value would fit ("0FFF"); longer
         // texts could not fit the three places either.
         const std::string_view text = address == "0000" ? std::string_view("0") : address;
         if (text.size() >= 4) {
-            return reject(RuleDiagnostic::DirectFieldTooLong, program);
+            return reject(D::DirectFieldTooLong);
         }
-        writeHead();
-        writePart(digits::padLeft(text, 3));
-        return {};
+        return accept(std::move(head), digits::padLeft(text, 3));
     }
     case AddressPath::Direct4:
         // The value is at most C303H here, so its five digits are the text's own, padded.
-        writeHead();
-        writePart(part5(value));
-        return {};
+        return accept(std::move(head), part5(value));
     }
     return {};
 }

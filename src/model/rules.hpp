@@ -24,26 +24,27 @@ struct Flags {
     char n = '\0', i = '\0', x = '\0', b = '\0', p = '\0', e = '\0';
 };
 
-// Whether a rule accepted its input, and which window it showed when it did not.
+// What a rule decided, in the order it is shown: the head digits of the object code (when
+// the rule came that far), then the window of the diagnostic or, accepted, the address part.
+// The model shows none of it (runtime::showRuleResult does).
 struct RuleResult {
     bool accepted = true;
     RuleDiagnostic diagnostic = RuleDiagnostic::None;
+    std::string head;
+    std::string part;
 };
 
-// The assembler passes its operand text: a leading '#' or '@' also opens the windows, '#'
+// The assembler passes its operand text: a leading '#' or '@' also refuses indexing, '#'
 // with the heading of IndexWithImmediate, '@' with that of IndexWithIndirect.
-RuleResult checkIndexing(char n, char i, char x, Program program = Program::Calculator,
-                         std::string_view operand = {});
-RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule,
-                        Program program = Program::Calculator);
+RuleResult checkIndexing(char n, char i, char x, std::string_view operand = {});
+RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule);
 AddressPath choosePath(const Flags& flags);
 std::string normaliseAddress(std::string_view text);
 bool isHexText(std::string_view text);
-// Range pre-checks, path checks, head digits and the object code written at (47,19): the
-// head digits first, the address part after them at (50,19). An opcode that is not two
-// hexadecimal digits, or an address text that fails isHexText, is refused with NotHex.
-RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::string_view address,
-                           Program program = Program::Calculator);
+// Range pre-checks, path checks and the object code: its head digits (opcode and flags) and
+// its address part. An opcode that is not two hexadecimal digits, or an address text that
+// fails isHexText, is refused with NotHex.
+RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::string_view address);
 
 // The bit patterns of the result area: first opcode digit; second digit with n and i in
 // its last two places (pass '\0' to keep the opcode's own bits); x b p e.

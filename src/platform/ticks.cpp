@@ -125,30 +125,4 @@ std::int64_t TickSchedule::wakeAt(const ScreenMemory& screen) const {
     return holdUntil_;
 }
 
-void TickedMachine::setTickHandler(TickHandler handler) {
-    MachineCore::setTickHandler(std::move(handler));
-    ticks_.soon(); // what the new handler shows is not known before it ran
-}
-
-void TickedMachine::holdTicks(std::int64_t until, int offset, int bytes) {
-    ticks_.hold(until, offset, bytes);
-}
-
-void TickedMachine::tickSoon() {
-    ticks_.soon();
-}
-
-long TickedMachine::runDueTicks() {
-    return ticks_.runDue(monotonicMicros(), screen_, tick_);
-}
-
-void TickedMachine::catchUpTicks() {
-    runDueTicks();
-    ticks_.repair(monotonicMicros(), screen_, tick_);
-}
-
-std::int64_t TickedMachine::tickWake() const {
-    return ticks_.wakeAt(screen_);
-}
-
 } // namespace platform

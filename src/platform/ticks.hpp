@@ -82,26 +82,4 @@ class TickSchedule {
     std::vector<Span> shownNow_;
 };
 
-// A machine that runs its ticks on a TickSchedule: the terminal's and the web page's.
-class TickedMachine : public MachineCore {
-  public:
-    void setTickHandler(TickHandler handler) override;
-    void holdTicks(std::int64_t until, int offset, int bytes) override;
-    void tickSoon() override;
-
-    long ticksRunSoFar() const { return ticks_.ticksRun(); }
-
-  protected:
-    // Runs the ticks that are due; returns how many ran.
-    long runDueTicks();
-    // Before a frame: the ticks that are due, then the repair of what the program drew over.
-    void catchUpTicks();
-    // The moment the next wait must end for the ticks, or TickSchedule::Never.
-    std::int64_t tickWake() const;
-
-  private:
-    TickSchedule ticks_;
-    TickSchedule::Tick tick_ = [this] { runTick(); };
-};
-
 } // namespace platform

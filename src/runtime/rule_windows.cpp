@@ -169,10 +169,6 @@ class RuleWindows final : public model::RuleScreen {
             toolkit::showErrorWindow(*window);
         }
     }
-
-    void writeResult(int column, int row, std::string_view text) override {
-        toolkit::writeAt(column, row, ResultFg, ResultBg, text);
-    }
 };
 
 RuleWindows installed;
@@ -194,6 +190,21 @@ const ErrorWindow* ruleWindow(model::RuleDiagnostic diagnostic, Program program)
 
 const ErrorWindow& conversionWindow() {
     return ConversionWindow;
+}
+
+bool showRuleResult(const model::RuleResult& result, Program program) {
+    if (!result.head.empty()) {
+        toolkit::writeAt(ObjectCodeColumn, ObjectCodeRow, ResultFg, ResultBg, result.head);
+    }
+    if (!result.accepted) {
+        if (const ErrorWindow* window = ruleWindow(result.diagnostic, program)) {
+            toolkit::showErrorWindow(*window);
+        }
+        return false;
+    }
+    toolkit::writeAt(ObjectCodeColumn + static_cast<int>(result.head.size()), ObjectCodeRow,
+                     ResultFg, ResultBg, result.part);
+    return true;
 }
 
 void installRuleWindows() {

@@ -1,9 +1,10 @@
-// The windows of the format-3/4 rules and of the conversions, and the result-area writes,
-// as the model's rule screen.
+// The windows of the format-3/4 rules and of the conversions, as the model's rule screen, and
+// what a rule decided shown in the result area.
 #pragma once
 
 #include "model/program.hpp"
 #include "model/rule_screen.hpp"
+#include "model/rules.hpp"
 #include "toolkit/message_window.hpp"
 
 #include <optional>
@@ -14,6 +15,9 @@ namespace runtime {
 // Colours of the result area, and of the fields of both main screens: white on magenta.
 inline constexpr int ResultFg = 15;
 inline constexpr int ResultBg = 5;
+// Where the object code of formats 3 and 4 begins: its head digits, then the address part.
+inline constexpr int ObjectCodeColumn = 47;
+inline constexpr int ObjectCodeRow = 19;
 
 // The first line of the windows of an object code that cannot be formed; the assembler's
 // format-2 window opens with it too.
@@ -34,6 +38,10 @@ const toolkit::ErrorWindow* ruleWindow(model::RuleDiagnostic diagnostic, model::
 // The "Formato Hexadecimal Invalido" window of the conversions.
 const toolkit::ErrorWindow& conversionWindow();
 
+// Shows what a rule decided in that program, in its order: the head digits of the object
+// code, then the window of the diagnostic (modal) or the address part after the head.
+// Returns whether the rule accepted.
+bool showRuleResult(const model::RuleResult& result, model::Program program);
 // Installs these windows as the model's rule screen for this run.
 void installRuleWindows();
 // The note on register B, opened by F1 (or ';') in the windows with the help closing.

@@ -4,6 +4,7 @@
 set -uo pipefail
 
 check=${1:?usage: check_layers_test.sh path/to/check-layers}
+layers="$(dirname "$check")/../src/layers.txt" # the project's own list of the layers
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -13,6 +14,7 @@ passed=0
 clean_tree() {
     rm -rf "$work/src"
     mkdir -p "$work"/src/{platform/terminal,platform/headless,model,toolkit,runtime,help,session,asm,calc}
+    cp "$layers" "$work/src/layers.txt"
     printf '#include <cstdint>\n#include <string>\n' > "$work/src/platform/platform.hpp"
     printf '#include "platform/platform.hpp"\n#include <unistd.h>\n#include <sys/ioctl.h>\n#include <thread>\n' \
         > "$work/src/platform/terminal/machine.cpp"
@@ -79,6 +81,22 @@ expect_violation src/toolkit/window.cpp '#  include <sys/ioctl.h>' 'touch the sy
 expect_violation src/help/pager.cpp '#include <alsa/asoundlib.h>' 'touch the system'
 expect_violation src/session/session.cpp '#include <csignal>' 'touch the system'
 expect_violation src/asm/assembler.cpp '#include <thread>' 'touch the system'
+
+# The list decides: a layer built on one more layer may include it, and a folder the list
+# does not name is no layer.
+clean_tree
+sed -i 's/^layer *toolkit *platform$/layer toolkit platform model/' "$work/src/layers.txt"
+printf '#include "model/rules.hpp"\n' >> "$work/src/toolkit/window.cpp"
+expect_pass
+clean_tree
+mkdir -p "$work/src/extra"
+printf '#include <string>\n' > "$work/src/extra/extra.cpp"
+if out=$("$check" "$work" 2>&1) || [[ $out != *"src/extra/extra.cpp: not in a known layer"* ]]; then
+    echo "FAIL: a folder outside the list was taken: $out"
+    failures=$((failures + 1))
+else
+    passed=$((passed + 1))
+fi
 
 echo "$passed passed, $failures failed"
 [ $failures = 0 ]

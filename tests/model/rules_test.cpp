@@ -18,10 +18,15 @@ model::Flags flags(const char* nixbpe) {
     return model::Flags{nixbpe[0], nixbpe[1], nixbpe[2], nixbpe[3], nixbpe[4], nixbpe[5]};
 }
 
+// The rules decide and show nothing, even with a screen installed.
 class Rules : public ::testing::Test {
   protected:
     void SetUp() override { model::setRuleScreen(&screen); }
-    void TearDown() override { model::resetState(); }
+    void TearDown() override {
+        EXPECT_TRUE(screen.shown.empty());
+        EXPECT_EQ(screen.hexWindows, 0);
+        model::resetState();
+    }
     modeltest::RecordingScreen screen;
 };
 
@@ -29,36 +34,27 @@ TEST_F(Rules, CheckIndexing) {
     struct Case {
         const char* nix;
         const char* operand;
-        Program program;
         RuleDiagnostic shown; // None: accepted
     } cases[] = {
-        {"011", "", Program::Calculator, RuleDiagnostic::IndexWithImmediate},
-        {"101", "", Program::Calculator, RuleDiagnostic::IndexWithIndirect},
-        {"001", "", Program::Calculator, RuleDiagnostic::None},
-        {"111", "", Program::Calculator, RuleDiagnostic::None},
-        {"010", "", Program::Calculator, RuleDiagnostic::None},
-        {"100", "", Program::Calculator, RuleDiagnostic::None},
-        {"000", "", Program::Calculator, RuleDiagnostic::None},
+        {"011", "", RuleDiagnostic::IndexWithImmediate},
+        {"101", "", RuleDiagnostic::IndexWithIndirect},
+        {"001", "", RuleDiagnostic::None},
+        {"111", "", RuleDiagnostic::None},
+        {"010", "", RuleDiagnostic::None},
+        {"100", "", RuleDiagnostic::None},
+        {"000", "", RuleDiagnostic::None},
         // The assembler's operand kept its prefix: the heading follows the prefix.
-        {"001", "#10", Program::Assembler, RuleDiagnostic::IndexWithImmediate},
-        {"001", "@10", Program::Assembler, RuleDiagnostic::IndexWithIndirect},
-        {"001", "10", Program::Assembler, RuleDiagnostic::None},
-        {"000", "1#", Program::Assembler, RuleDiagnostic::None},
+        {"001", "#10", RuleDiagnostic::IndexWithImmediate},
+        {"001", "@10", RuleDiagnostic::IndexWithIndirect},
+        {"001", "10", RuleDiagnostic::None},
+        {"000", "1#", RuleDiagnostic::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.nix) + " " + c.operand);
-        screen.shown.clear();
-        screen.programs.clear();
-        const auto r = model::checkIndexing(c.nix[0], c.nix[1], c.nix[2], c.program, c.operand);
+        const auto r = model::checkIndexing(c.nix[0], c.nix[1], c.nix[2], c.operand);
         EXPECT_EQ(r.accepted, c.shown == RuleDiagnostic::None);
         EXPECT_EQ(r.diagnostic, c.shown);
-        if (c.shown == RuleDiagnostic::None) {
-            EXPECT_TRUE(screen.shown.empty());
-        } else {
-            ASSERT_EQ(screen.shown.size(), 1U);
-            EXPECT_EQ(screen.shown[0], c.shown);
-            EXPECT_EQ(screen.programs[0], c.program);
-        }
+        EXPECT_EQ(r.head + r.part, "");
     }
 }
 
@@ -76,12 +72,11 @@ TEST_F(Rules, CheckFlagSet) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nixbp);
-        screen.shown.clear();
         const auto r = model::checkFlagSet(c.nixbp[0], c.nixbp[1], c.nixbp[2], c.nixbp[3],
-                                           c.nixbp[4], c.xbpRule, Program::Assembler);
+                                           c.nixbp[4], c.xbpRule);
         EXPECT_EQ(r.accepted, c.shown == RuleDiagnostic::None);
         EXPECT_EQ(r.diagnostic, c.shown);
-        EXPECT_EQ(screen.shown.size(), c.shown == RuleDiagnostic::None ? 0U : 1U);
+        EXPECT_EQ(r.head + r.part, "");
     }
 }
 
@@ -147,7 +142,8 @@ TEST(BitPatterns, WorkedExample) {
 }
 
 // (opcode, n i x b p e, typed address) through normalisation to the object code or the
-// diagnostic; "written" is what row 19 shows afterwards (the head digits of a late rejection).
+// diagnostic; "written" is what row 19 shows afterwards: the head and the part, or the head
+// digits alone of a late rejection.
 TEST_F(Rules, EvaluateAddress) {
     struct Case {
         const char* opcode;
@@ -239,23 +235,18 @@ TEST_F(Rules, EvaluateAddress) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.opcode) + " " + c.nixbpe + " " + c.address.substr(0, 12));
-        screen.shown.clear();
-        screen.writes.clear();
         const std::string address = model::normaliseAddress(c.address);
         const auto r = model::evaluateAddress(c.opcode, flags(c.nixbpe), address);
         EXPECT_EQ(r.accepted, c.shown == RuleDiagnostic::None);
         EXPECT_EQ(r.diagnostic, c.shown);
-        if (c.shown == RuleDiagnostic::None) {
-            EXPECT_TRUE(screen.shown.empty());
+        const std::string_view written = c.written;
+        if (r.accepted) {
+            EXPECT_EQ(r.head, written.substr(0, 3));
+            EXPECT_EQ(r.part, written.substr(3));
         } else {
-            ASSERT_EQ(screen.shown.size(), 1U);
-            EXPECT_EQ(screen.shown[0], c.shown);
+            EXPECT_EQ(r.head, written);
+            EXPECT_EQ(r.part, "");
         }
-        EXPECT_EQ(screen.objectCode(), c.written);
-        for (const auto& w : screen.writes) {
-            EXPECT_EQ(w.row, 19);
-        }
-        EXPECT_EQ(screen.hexWindows, 0);
     }
 }
 

@@ -106,6 +106,7 @@ TEST_F(RuleWindows, EnterClosingWindow) {
     model::Flags pc{'1', '1', '0', '0', '1', '0'};
     const auto r = model::evaluateAddress("18", pc, "2FFF");
     EXPECT_EQ(r.diagnostic, RuleDiagnostic::BelowPc);
+    EXPECT_FALSE(runtime::showRuleResult(r, Program::Calculator));
 
     // Looks: the window with its lines during the siren, then the closing line with it.
     ASSERT_EQ(looks.size(), 2U);
@@ -148,6 +149,7 @@ TEST_F(RuleWindows, HelpClosingWithTheNoteOnRegisterB) {
     model::Flags base{'1', '1', '0', '1', '0', '0'};
     const auto r = model::evaluateAddress("18", base, "7000");
     EXPECT_EQ(r.diagnostic, RuleDiagnostic::BaseDisplacementTooLong);
+    EXPECT_FALSE(runtime::showRuleResult(r, Program::Calculator));
     EXPECT_EQ(m.keysLeft(), 0U);
 
     // The window as it waits for its keys.
@@ -226,8 +228,9 @@ TEST_F(RuleWindows, FourthLineOfAllFlagsSetInTheCalculatorOnly) {
     for (const Program program : {Program::Calculator, Program::Assembler}) {
         looks.clear();
         m.setScript(KeyScript().enter());
-        const auto r = model::checkFlagSet('1', '1', '1', '1', '1', true, program);
+        const auto r = model::checkFlagSet('1', '1', '1', '1', '1', true);
         EXPECT_EQ(r.diagnostic, RuleDiagnostic::AllFlagsSet);
+        EXPECT_FALSE(runtime::showRuleResult(r, program));
         ASSERT_FALSE(looks.empty());
         const auto& w = looks.back();
         EXPECT_TRUE(errorFrame(w, 8, 10, 70, 18));
@@ -297,11 +300,13 @@ TEST_F(RuleWindows, EveryDiagnosticHasAWindow) {
 
 TEST_F(RuleWindows, AssemblerPrefixChoosesTheHeading) {
     m.setScript(KeyScript().enter().enter());
-    EXPECT_EQ(model::checkIndexing('0', '0', '1', Program::Assembler, "#10").diagnostic,
-              RuleDiagnostic::IndexWithImmediate);
+    const auto immediate = model::checkIndexing('0', '0', '1', "#10");
+    EXPECT_EQ(immediate.diagnostic, RuleDiagnostic::IndexWithImmediate);
+    EXPECT_FALSE(runtime::showRuleResult(immediate, Program::Assembler));
     EXPECT_TRUE(textIs(looks.back(), 22, 12, "Con direccionamiento Inmediato:"));
-    EXPECT_EQ(model::checkIndexing('0', '0', '1', Program::Assembler, "@10").diagnostic,
-              RuleDiagnostic::IndexWithIndirect);
+    const auto indirect = model::checkIndexing('0', '0', '1', "@10");
+    EXPECT_EQ(indirect.diagnostic, RuleDiagnostic::IndexWithIndirect);
+    EXPECT_FALSE(runtime::showRuleResult(indirect, Program::Assembler));
     EXPECT_TRUE(textIs(looks.back(), 22, 12, "Con direccionamiento Indirecto:"));
     EXPECT_TRUE(textIs(looks.back(), 22, 13, "No se puede usar Indizacion(X=1)"));
 }
@@ -325,7 +330,8 @@ TEST_F(RuleWindows, ConversionWindowAndResultWrites) {
     EXPECT_EQ(m.textAttribute(), 0x0F); // 15 on 0 after the window
 
     model::Flags pc{'1', '1', '0', '0', '1', '0'};
-    EXPECT_TRUE(model::evaluateAddress("18", pc, "3010").accepted);
+    EXPECT_TRUE(
+        runtime::showRuleResult(model::evaluateAddress("18", pc, "3010"), Program::Calculator));
     EXPECT_TRUE(textIs(screen(), 47, 19, "1B2010"));
     EXPECT_TRUE(colourIs(screen(), 47, 19, 6, 15, 5));
     EXPECT_TRUE(textIs(screen(), 53, 19, "."));

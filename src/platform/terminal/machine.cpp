@@ -93,8 +93,7 @@ std::int64_t TerminalMachine::nextSecondAt() {
     return now + (1'000'000 - realMicros() % 1'000'000);
 }
 
-void TerminalMachine::present() {
-    catchUpTicks();
+void TerminalMachine::showFrame() {
     if (!signals::terminalOurs()) {
         return;
     }
@@ -234,7 +233,7 @@ void TerminalMachine::pollInput() {
     }
 }
 
-void TerminalMachine::waitEvents(std::int64_t until) {
+void TerminalMachine::waitInput(std::int64_t until) {
     std::int64_t wakeAt = until;
     if (const std::int64_t d = decoder_.deadline(); d >= 0 && !stalled_) {
         wakeAt = std::min(wakeAt, d);
@@ -262,54 +261,19 @@ void TerminalMachine::waitEvents(std::int64_t until) {
     expireKeys();
 }
 
-bool TerminalMachine::keysReady() const {
-    return !keys_.empty() && writer_.fits();
+bool TerminalMachine::keysHeld() const {
+    return !writer_.fits();
 }
 
-std::uint8_t TerminalMachine::readKey() {
-    for (;;) {
-        pollInput();
-        if (keysReady()) {
-            const std::uint8_t code = keys_.front();
-            keys_.pop_front();
-            return code;
-        }
-        present();
-        waitEvents(tickWake());
+bool TerminalMachine::takeMouseChange() {
+    return mouse_.takeChanged();
+}
+
+bool TerminalMachine::sleepToward(std::int64_t end, std::int64_t wake) {
+    if (!sleepUntil(origin_ + std::min(end, wake))) {
+        processSignals();
     }
-}
-
-bool TerminalMachine::keyPressed() {
-    pollInput();
-    return keysReady();
-}
-
-void TerminalMachine::waitForInput() {
-    const long ticks = ticksRunSoFar();
-    for (;;) {
-        pollInput();
-        if (mouse_.takeChanged() || keysReady()) {
-            return;
-        }
-        present();
-        if (ticksRunSoFar() != ticks) {
-            return;
-        }
-        waitEvents(tickWake());
-    }
-}
-
-void TerminalMachine::delayUntil(std::int64_t micros) {
-    for (;;) {
-        present();
-        if (monotonicMicros() >= micros) {
-            break;
-        }
-        if (!sleepUntil(origin_ + std::min(micros, tickWake()))) {
-            processSignals();
-        }
-    }
-    lastDeadline_ = origin_ + micros;
+    return true;
 }
 
 std::int64_t TerminalMachine::eventTime() const {
@@ -317,11 +281,12 @@ std::int64_t TerminalMachine::eventTime() const {
     // program's schedule, not the scheduler's lateness in waking it, nor a moment the
     // program spent behind it. The ALSA thread plays AlsaLagMicros late, so a change up to
     // nearly that late still lands on its own sample.
-    const std::int64_t now = steadyMicros();
-    if (lastDeadline_ >= 0 && now >= lastDeadline_ && now - lastDeadline_ < AlsaLagMicros - 5'000) {
-        return lastDeadline_;
+    const std::int64_t now = steadyMicros() - origin_;
+    const std::int64_t end = lastDelayEnd();
+    if (end >= 0 && now >= end && now - end < AlsaLagMicros - 5'000) {
+        return origin_ + end;
     }
-    return now;
+    return origin_ + now;
 }
 
 void TerminalMachine::toneOn(int hertz) {

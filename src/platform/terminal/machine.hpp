@@ -11,10 +11,9 @@
 #include "platform/terminal/keys.hpp"
 #include "platform/terminal/sound.hpp"
 #include "platform/terminal/writer.hpp"
-#include "platform/ticks.hpp"
+#include "platform/ticked_machine.hpp"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,11 +55,7 @@ class TerminalMachine final : public TickedMachine {
     // silences the speaker. Safe to call more than once.
     void leave();
 
-    std::uint8_t readKey() override;
-    bool keyPressed() override;
-    void waitForInput() override;
     std::int64_t monotonicMicros() override;
-    void delayUntil(std::int64_t micros) override;
     void toneOn(int hertz) override;
     void toneOff() override;
     Date today() override;
@@ -80,10 +75,16 @@ class TerminalMachine final : public TickedMachine {
 
   private:
     // Reads and decodes what input there is, without waiting.
-    void pollInput();
+    void pollInput() override;
+    bool takeMouseChange() override;
+    // While the notice of a too small terminal shows, input is held from the program.
+    bool keysHeld() const override;
+    void showFrame() override;
     // Waits for input, a signal or the moment until (of monotonicMicros), then handles what
     // came.
-    void waitEvents(std::int64_t until);
+    void waitInput(std::int64_t until) override;
+    // A signal's work is done on the way, and the delay goes on to its end.
+    bool sleepToward(std::int64_t end, std::int64_t wake) override;
     // Reads at most that many bytes (what there is) and hands the keys on.
     void readInput(std::size_t most);
     // How many bytes may be read now without the keys ahead going past TypeAheadCodes.
@@ -97,10 +98,7 @@ class TerminalMachine final : public TickedMachine {
     // The self-pipe of the signal handlers: a resize, a return from a stop.
     void processSignals();
     void updateSize();
-    // The ticks that are due, the repair of what the program drew over, then the frame.
-    void present();
     void writeOut(std::string_view bytes);
-    bool keysReady() const;
     std::int64_t eventTime() const;
     [[noreturn]] void hangUp();
 
@@ -110,7 +108,6 @@ class TerminalMachine final : public TickedMachine {
     ScreenWriter writer_;
     KeyDecoder decoder_;
     std::unique_ptr<ToneOutput> tone_;
-    std::deque<std::uint8_t> keys_;
     std::vector<InputEvent> events_;
     bool stalled_ = false; // the queue was full: input may wait unread in the kernel
     std::string frame_;
@@ -118,8 +115,7 @@ class TerminalMachine final : public TickedMachine {
     bool mouseShown_ = false;
     bool started_ = false;
     int bellsRung_ = 0;
-    std::int64_t origin_ = 0;        // steady clock at the start of the run
-    std::int64_t lastDeadline_ = -1; // steady clock of the last delay's end
+    std::int64_t origin_ = 0; // steady clock at the start of the run
 };
 
 } // namespace platform::term

@@ -27,12 +27,13 @@ SX_PAGE_IMPORT(key) int sx_key();
 // The next mouse change as the driver reports it (x 0..639, y 0..199, buttons), written to
 // out[0..2]; 0 when there is none.
 SX_PAGE_IMPORT(mouse) int sx_mouse(std::int32_t* out);
-// The screen to draw at the next animation frame: 4000 bytes of cells, the cursor type
-// (scan lines start..end, bit 5 of start hides it) and place, and whether the mouse pointer
-// shows (the page reports mouse changes only then).
+// The screen to draw at the next animation frame: 4000 bytes of cells, the cursor type as the
+// program set it (scan lines start..end, bit 5 of start hides it) and place, whether the mouse
+// pointer shows (the page reports mouse changes only then), and the scan lines firstLine..
+// lastLine of the 16-line cell that the VGA draws for that type (none when first > last).
 SX_PAGE_IMPORT(present)
 void sx_present(const std::uint8_t* screen, int cursorStart, int cursorEnd, int column, int row,
-                int mouseShown);
+                int mouseShown, int firstLine, int lastLine);
 // The speaker: a tone of hertz (0: silence) from the moment at (of sx_now) on.
 SX_PAGE_IMPORT(tone) void sx_tone(int hertz, double at);
 // The console rang its bell.

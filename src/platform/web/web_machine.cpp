@@ -2,6 +2,7 @@
 
 #include "platform/cp437.hpp"
 #include "platform/utf8.hpp"
+#include "platform/vga_cursor.hpp"
 #include "platform/web/page.hpp"
 
 #include <algorithm>
@@ -39,13 +40,13 @@ void WebMachine::pin(std::int64_t micros) {
     mark_ = std::max(mark_, micros);
 }
 
-void WebMachine::present() {
-    catchUpTicks();
+void WebMachine::showFrame() {
     for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
         sx_bell();
     }
+    const CursorLines lines = vgaCursorLines(cursorStart(), cursorEnd());
     sx_present(screen_.data(), cursorStart(), cursorEnd(), cursorColumn(), cursorRow(),
-               mouseShown_ ? 1 : 0);
+               mouseShown_ ? 1 : 0, lines.first, lines.last);
 }
 
 void WebMachine::wait(std::int64_t until, bool input) {
@@ -73,55 +74,24 @@ void WebMachine::pollInput() {
     }
 }
 
-std::uint8_t WebMachine::readKey() {
-    for (;;) {
-        pollInput();
-        if (!keys_.empty()) {
-            const std::uint8_t code = keys_.front();
-            keys_.pop_front();
-            return code;
-        }
-        present();
-        wait(tickWake(), true);
-        pin(pageMicros());
-    }
+bool WebMachine::takeMouseChange() {
+    return mouse_.takeChanged();
 }
 
-bool WebMachine::keyPressed() {
-    pollInput();
-    return !keys_.empty();
+void WebMachine::waitInput(std::int64_t until) {
+    wait(until, true);
+    pin(pageMicros());
 }
 
-void WebMachine::waitForInput() {
-    const long ticks = ticksRunSoFar();
-    for (;;) {
-        pollInput();
-        if (mouse_.takeChanged() || !keys_.empty()) {
-            return;
-        }
-        present();
-        if (ticksRunSoFar() != ticks) {
-            return;
-        }
-        wait(tickWake(), true);
-        pin(pageMicros());
+bool WebMachine::sleepToward(std::int64_t end, std::int64_t wake) {
+    if (end - pageMicros() <= RunAheadMicros) {
+        pin(end);
+        return false;
     }
-}
-
-void WebMachine::delayUntil(std::int64_t micros) {
-    for (;;) {
-        present();
-        if (monotonicMicros() >= micros) {
-            break;
-        }
-        if (micros - pageMicros() <= RunAheadMicros) {
-            pin(micros);
-            break;
-        }
-        // Keys typed meanwhile wait in the page: this wait ends only with time.
-        wait(std::min(micros - RunAheadMicros, tickWake()), false);
-        pin(std::min(pageMicros(), micros)); // asleep, the program keeps the page's time
-    }
+    // Keys typed meanwhile wait in the page: this wait ends only with time.
+    wait(std::min(end - RunAheadMicros, wake), false);
+    pin(std::min(pageMicros(), end)); // asleep, the program keeps the page's time
+    return true;
 }
 
 void WebMachine::toneOn(int hertz) {

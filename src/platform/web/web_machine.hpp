@@ -8,10 +8,9 @@
 
 #include "platform/core.hpp"
 #include "platform/mouse_latch.hpp"
-#include "platform/ticks.hpp"
+#include "platform/ticked_machine.hpp"
 
 #include <cstdint>
-#include <deque>
 
 namespace platform::web {
 
@@ -32,11 +31,7 @@ class WebMachine final : public TickedMachine {
 
     WebMachine();
 
-    std::uint8_t readKey() override;
-    bool keyPressed() override;
-    void waitForInput() override;
     std::int64_t monotonicMicros() override;
-    void delayUntil(std::int64_t micros) override;
     void toneOn(int hertz) override;
     void toneOff() override;
     Date today() override;
@@ -53,13 +48,16 @@ class WebMachine final : public TickedMachine {
   private:
     // The page's clock, in microseconds since the start of the run.
     std::int64_t pageMicros() const;
-    void pollInput();
-    void present();
+    void pollInput() override;
+    bool takeMouseChange() override;
+    void showFrame() override;
+    void waitInput(std::int64_t until) override;
+    // A delay ending within RunAheadMicros of the page's clock is over at once.
+    bool sleepToward(std::int64_t end, std::int64_t wake) override;
     void wait(std::int64_t until, bool input);
     // Moves the program's clock forward to that moment of the page's clock.
     void pin(std::int64_t micros);
 
-    std::deque<std::uint8_t> keys_;
     MouseLatch<MouseState> mouse_;
     bool mouseShown_ = false;
     int bellsRung_ = 0;
