@@ -179,7 +179,7 @@ bench-doc: bench bench-web
 WEB_PORT ?= 8437
 WEB_BENCH_ARGS ?=
 
-.PHONY: web web-serve test-web bench-web
+.PHONY: web web-serve test-web bench-web lint-web
 web:
 	$(PACKAGES) web
 	$(call configure,web)
@@ -191,6 +191,11 @@ web-serve: web
 tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
 	$(PACKAGES) web-test
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+
+# The page's modules, the service worker and the browser tests through ESLint, the version
+# pinned in tests/web/package-lock.json (its rules in tests/web/eslint.config.js).
+lint-web: tests/web/node_modules/.package-lock.json
+	cd tests/web && npm run --silent lint
 
 test-web: web build tests/web/node_modules/.package-lock.json
 	cd tests/web && node --test --test-concurrency=1
