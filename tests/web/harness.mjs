@@ -1,6 +1,7 @@
 // What the browser tests and the benchmark share: the static server of the built folder,
 // Debian's Chromium driven headless, the headless machine's screens, and key scripts.
 import { execFileSync, spawn } from 'node:child_process';
+import { after, before } from 'node:test';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -19,7 +20,7 @@ export function serve() {
     });
     child.on('error', reject);
     child.stdout.once('data', (chunk) => {
-      resolve({ url: chunk.toString().trim(), stop: () => child.kill() });
+      resolve({ url: chunk.toString().trim(), stop: () => child.kill(), child });
     });
   });
 }
@@ -33,6 +34,21 @@ export function chromiumPath() {
     }
   }
   throw new Error('no Chromium on PATH (Debian package chromium)');
+}
+
+// The set-up of a test file: one server and one browser for all its tests, stopped after
+// them. Returns the object whose server and browser the tests use once before() has run.
+export function useBrowser(options) {
+  const env = { server: null, browser: null };
+  before(async () => {
+    env.server = await serve();
+    env.browser = await launch(options);
+  });
+  after(async () => {
+    await env.browser?.close();
+    env.server?.stop();
+  });
+  return env;
 }
 
 export async function launch() {

@@ -2,9 +2,9 @@
 // cell, the headless machine's screens for the same keys; the run's end; the mouse.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import {
-  clockText, differences, headlessRun, idle, launch, open, playSession, screensTool, serve,
+  clockText, differences, headlessRun, idle, open, playSession, screensTool, useBrowser,
   withoutClock,
 } from './harness.mjs';
 
@@ -85,16 +85,7 @@ function screenText(screen) {
 }
 const elapsedMasked = (text) => text.replace(/Tiempo Transcurrido: \d\d:\d\d:\d\d\.\d\d/, 'Tiempo Transcurrido: <t>');
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const env = useBrowser();
 
 // Each session in the default (asyncified) build; the first of each program also in the
 // build for JavaScript Promise Integration (?jspi).
@@ -108,7 +99,7 @@ describe('scripted sessions equal the headless machine cell for cell', () => {
     it(label, async () => {
       const expected = headlessRun(session.program, session.steps);
       assert.equal(expected.keysLeft, 0, 'the headless run read every key of the session');
-      const { page, errors, foreign } = await open(browser, server.url, session.program, query);
+      const { page, errors, foreign } = await open(env.browser, env.server.url, session.program, query);
       const shots = await playSession(page, session.steps);
       for (const [name, want] of Object.entries(expected.snaps)) {
         const got = shots[name];
@@ -141,7 +132,7 @@ describe('scripted sessions equal the headless machine cell for cell', () => {
 describe('the run', () => {
   it('a refused date ends the run with the refusal, as on the headless machine', async () => {
     const expected = headlessRun('sxcalc', [], '2026-02-14');
-    const { page, errors } = await open(browser, server.url, 'sxcalc', '?date=2026-02-14T10:00:00');
+    const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-14T10:00:00');
     await idle(page);
     const end = await page.evaluate(() => ({ ended: window.sx.ended(), code: window.sx.exitCode, closing: window.sx.closing }));
     assert.ok(expected.exited && end.ended);
@@ -160,7 +151,7 @@ describe('the run', () => {
 
   it('a click on the About box OK button closes it; the pointer shows only meanwhile', async () => {
     const steps = [{ snap: 'about' }, { snap: 'form' }];
-    const { page, errors } = await open(browser, server.url, 'sxcalc', OnDay);
+    const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', OnDay);
     await idle(page);
     assert.equal(await page.evaluate(() => window.sx.mouseShown()), true);
     const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
@@ -186,7 +177,7 @@ describe('the run', () => {
   });
 
   it('the screen text copy holds the 25 rows for screen readers, out of sight', async () => {
-    const { page } = await open(browser, server.url, 'sxcalc', OnDay);
+    const { page } = await open(env.browser, env.server.url, 'sxcalc', OnDay);
     await idle(page);
     const copy = await page.$eval('#screen-text', (e) => ({ text: e.textContent, box: e.getBoundingClientRect().toJSON(), hidden: e.getAttribute('aria-hidden') }));
     assert.equal(copy.text.split('\n').length, 25);
