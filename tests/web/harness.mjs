@@ -67,9 +67,10 @@ export async function launch() {
   });
 }
 
-// A page of the folder with its errors and outside requests collected.
-export async function open(browser, url, program, query = '') {
-  const page = await browser.newPage();
+// A page of the folder (a new one of browser, a browser context, or the given page) with its
+// errors and outside requests collected.
+export async function open(browser, url, program, query = '', page = null) {
+  page = page || (await browser.newPage());
   const errors = [];
   const foreign = [];
   page.on('pageerror', (e) => errors.push(String(e)));
