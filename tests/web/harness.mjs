@@ -25,6 +25,18 @@ export function serve() {
   });
 }
 
+// The second engine: Debian's Firefox ESR, which puppeteer drives over WebDriver BiDi.
+export function firefoxPath() {
+  for (const name of ['firefox-esr', 'firefox']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no Firefox on PATH (Debian package firefox-esr)');
+}
+
 export function chromiumPath() {
   for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
     try {
@@ -51,7 +63,17 @@ export function useBrowser(options) {
   return env;
 }
 
-export async function launch() {
+// engine: 'chrome' (the default) or 'firefox'.
+export async function launch({ engine = 'chrome' } = {}) {
+  if (engine === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath: firefoxPath(),
+      headless: true,
+      defaultViewport: { width: 1000, height: 700, deviceScaleFactor: 1 },
+      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 },
+    });
+  }
   // Pages that run side by side are background tabs: they keep their timers at full speed.
   const args = ['--autoplay-policy=no-user-gesture-required', '--window-size=1000,700',
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',

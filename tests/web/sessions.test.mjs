@@ -94,38 +94,50 @@ const Runs = [
   ...[Sessions[0], Sessions[2]].map((session) => ({ session, query: `${OnDay}&jspi`, label: `${session.name} (JSPI build)` })),
 ];
 
+// A session typed into a page of the browser of on ({ server, browser }).
+async function checkSession(on, session, query) {
+  const expected = headlessRun(session.program, session.steps);
+  assert.equal(expected.keysLeft, 0, 'the headless run read every key of the session');
+  const { page, errors, foreign } = await open(on.browser, on.server.url, session.program, query);
+  const shots = await playSession(page, session.steps);
+  for (const [name, want] of Object.entries(expected.snaps)) {
+    const got = shots[name];
+    assert.ok(got, `no page screen at ${name}`);
+    assert.deepEqual(withoutClock(got), withoutClock(want),
+      `screen ${name} differs: ${differences(withoutClock(want), withoutClock(got)).join('; ')}`);
+    if (/^\d\d:\d\d\.\d\d$/.test(clockText(want))) {
+      assert.match(clockText(got), /^10:0\d\.\d\d$/, `the clock at ${name} runs from ?date`);
+    }
+  }
+  assert.deepEqual(Object.keys(shots).sort(), Object.keys(expected.snaps).sort());
+  session.check?.(shots);
+  const end = await page.evaluate(() => ({ ended: window.sx.ended(), code: window.sx.exitCode, closing: window.sx.closing }));
+  assert.equal(end.ended, expected.exited, 'the run ended in both or in neither');
+  if (expected.exited) {
+    assert.equal(end.code, expected.exitCode);
+    assert.equal(elapsedMasked(end.closing), elapsedMasked(expected.closing));
+    assert.match(end.closing, /Tiempo Transcurrido: \d\d:\d\d:\d\d\.\d\d$/);
+    const shown = await page.$eval('#end', (e) => !e.hidden && e.textContent);
+    assert.ok(shown && shown.includes(end.closing.split('\n')[0]), 'the closing lines show in the page');
+    assert.ok(await page.$('#again'), 'a button starts again');
+  }
+  assert.deepEqual(errors, []);
+  assert.deepEqual(foreign, [], 'no request leaves the origin');
+  await page.close();
+}
+
 describe('scripted sessions equal the headless machine cell for cell', () => {
   for (const { session, query, label } of Runs) {
-    it(label, async () => {
-      const expected = headlessRun(session.program, session.steps);
-      assert.equal(expected.keysLeft, 0, 'the headless run read every key of the session');
-      const { page, errors, foreign } = await open(env.browser, env.server.url, session.program, query);
-      const shots = await playSession(page, session.steps);
-      for (const [name, want] of Object.entries(expected.snaps)) {
-        const got = shots[name];
-        assert.ok(got, `no page screen at ${name}`);
-        assert.deepEqual(withoutClock(got), withoutClock(want),
-          `screen ${name} differs: ${differences(withoutClock(want), withoutClock(got)).join('; ')}`);
-        if (/^\d\d:\d\d\.\d\d$/.test(clockText(want))) {
-          assert.match(clockText(got), /^10:0\d\.\d\d$/, `the clock at ${name} runs from ?date`);
-        }
-      }
-      assert.deepEqual(Object.keys(shots).sort(), Object.keys(expected.snaps).sort());
-      session.check?.(shots);
-      const end = await page.evaluate(() => ({ ended: window.sx.ended(), code: window.sx.exitCode, closing: window.sx.closing }));
-      assert.equal(end.ended, expected.exited, 'the run ended in both or in neither');
-      if (expected.exited) {
-        assert.equal(end.code, expected.exitCode);
-        assert.equal(elapsedMasked(end.closing), elapsedMasked(expected.closing));
-        assert.match(end.closing, /Tiempo Transcurrido: \d\d:\d\d:\d\d\.\d\d$/);
-        const shown = await page.$eval('#end', (e) => !e.hidden && e.textContent);
-        assert.ok(shown && shown.includes(end.closing.split('\n')[0]), 'the closing lines show in the page');
-        assert.ok(await page.$('#again'), 'a button starts again');
-      }
-      assert.deepEqual(errors, []);
-      assert.deepEqual(foreign, [], 'no request leaves the origin');
-      await page.close();
-    });
+    it(label, () => checkSession(env, session, query));
+  }
+});
+
+// The keyboard sessions in a second engine, Debian's Firefox ESR (the default build: Firefox
+// has no JavaScript Promise Integration).
+describe('the same sessions in Firefox', () => {
+  const firefox = useBrowser({ engine: 'firefox' });
+  for (const session of Sessions) {
+    it(session.name, () => checkSession(firefox, session, OnDay));
   }
 });
 
