@@ -6,7 +6,6 @@ find_program(SX_WASM_OPT wasm-opt REQUIRED)
 set(SX_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 
 function(sx_web_program lib exe main)
-  set_property(GLOBAL APPEND PROPERTY SX_WEB_PROGRAMS ${exe}) # the site's worker keeps them
   add_executable(${exe}_linked ${main})
   set_target_properties(${exe}_linked PROPERTIES OUTPUT_NAME ${exe}-linked)
   target_link_libraries(${exe}_linked PRIVATE ${lib} sx_web sx_build_options)

@@ -16,19 +16,30 @@ export class RunEnd {
 
 export const pageMicros = () => performance.now() * 1000;
 
+// The fields of PageTime (src/platform/web/page.hpp) in their order, 32 bits each.
+const PageTimeFields = [
+  'year', 'month', 'day', 'dayOfWeek', 'hours', 'minutes', 'seconds', 'hundredths',
+  'milliseconds',
+];
+
 // The local time the program sees: the page's clock moved by offset milliseconds.
 function writeLocalTime(memory, out, offset) {
   const now = new Date(Date.now() + offset);
-  const t = new Int32Array(memory.buffer, out, 9);
-  t[0] = now.getFullYear();
-  t[1] = now.getMonth() + 1;
-  t[2] = now.getDate();
-  t[3] = now.getDay();
-  t[4] = now.getHours();
-  t[5] = now.getMinutes();
-  t[6] = now.getSeconds();
-  t[7] = Math.floor(now.getMilliseconds() / 10);
-  t[8] = now.getMilliseconds();
+  const time = {
+    year: now.getFullYear(),
+    month: now.getMonth() + 1,
+    day: now.getDate(),
+    dayOfWeek: now.getDay(),
+    hours: now.getHours(),
+    minutes: now.getMinutes(),
+    seconds: now.getSeconds(),
+    hundredths: Math.floor(now.getMilliseconds() / 10),
+    milliseconds: now.getMilliseconds(),
+  };
+  const fields = new Int32Array(memory.buffer, out, PageTimeFields.length);
+  PageTimeFields.forEach((name, k) => {
+    fields[k] = time[name];
+  });
 }
 
 // The offset of a ?date=YYYY-MM-DDTHH:MM:SS: the clock starts at that local time and runs.

@@ -38,9 +38,21 @@ void sx_present(const std::uint8_t* screen, int cursorStart, int cursorEnd, int 
 SX_PAGE_IMPORT(tone) void sx_tone(int hertz, double at);
 // The console rang its bell.
 SX_PAGE_IMPORT(bell) void sx_bell();
-// The local date and time of the page: year, month, day, day of week (0 = Sunday), hours,
-// minutes, seconds, hundredths, milliseconds of the second in out[0..8].
-SX_PAGE_IMPORT(local_time) void sx_local_time(std::int32_t* out);
+// The local date and time of the page, nine 32-bit fields in this order (the page writes
+// them by these names).
+struct PageTime {
+    std::int32_t year;
+    std::int32_t month;     // 1..12
+    std::int32_t day;       // 1..31
+    std::int32_t dayOfWeek; // 0 = Sunday
+    std::int32_t hours;
+    std::int32_t minutes;
+    std::int32_t seconds;
+    std::int32_t hundredths;   // of the second
+    std::int32_t milliseconds; // of the second
+};
+static_assert(sizeof(PageTime) == 9 * sizeof(std::int32_t), "the page writes nine fields");
+SX_PAGE_IMPORT(local_time) void sx_local_time(PageTime* out);
 // The end of a run: the console's last lines (UTF-8) for the page to show, and the exit
 // code. Never returns.
 SX_PAGE_IMPORT(exit) void sx_exit(int code, const char* text, int length);

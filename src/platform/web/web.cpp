@@ -30,7 +30,7 @@ char keyText[KeyTextSize];
 
 } // namespace
 
-int runInBrowser(const char* /*name*/, const std::function<void()>& program) {
+int runInBrowser(const std::function<void()>& program) {
     // The programs are linked with __wasm_call_ctors exported (web/programs.cmake), so that
     // the page's calls of sx_key_codes do not run the constructors again: the run calls them
     // itself, once, before anything else.
