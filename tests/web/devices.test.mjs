@@ -137,7 +137,7 @@ describe('the keyboard is never lost', () => {
   it('after a click on each page button, the header or the empty page, the next keys go to the program', async () => {
     const { page, errors } = await openFresh('sxcalc');
     await idle(page);
-    for (const target of ['#mute', '#whole', '#touch', '#touch', 'header', 'main']) {
+    for (const target of ['#mute', '#whole', '#whole', '#touch', '#touch', 'header', 'main']) {
       const before = await logLength(page);
       const pressed = await page.$eval('#mute', (b) => b.getAttribute('aria-pressed'));
       if (target === 'main') {
@@ -156,6 +156,15 @@ describe('the keyboard is never lost', () => {
     }
     assert.equal(await page.$eval('#mute', (b) => b.getAttribute('aria-pressed')), 'true', 'the one click on Sonido turned it off, and Enter not on again');
     assert.equal(await page.evaluate(() => localStorage.getItem('sx-sin-sonido')), 'si');
+    // Full screen: the screen alone, filling the window; the keys still go to the program.
+    const before = await logLength(page);
+    await page.click('#full');
+    await page.waitForFunction(() => document.fullscreenElement && document.fullscreenElement.id === 'frame');
+    const m = await settled(page);
+    assert.ok(m.box.width >= m.inner[0] - 9 || m.box.height >= m.inner[1] - 9, `the screen fills the window in full screen (${m.box.width}x${m.box.height})`);
+    await page.keyboard.press('1');
+    assert.deepEqual(await typedSince(page, before), [[49]], 'keys after a click on Pantalla completa');
+    await page.evaluate(() => document.exitFullscreen());
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(() => window.sx && window.sx.cells() !== null);
     assert.equal(await page.$eval('#mute', (b) => b.getAttribute('aria-pressed')), 'true', 'the sound setting is remembered');
