@@ -6,7 +6,7 @@ import { readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
 import { gzipSync } from 'node:zlib';
-import { idle, launch, open, serve, site } from './harness.mjs';
+import { idle, launch, open, serve, site, until } from './harness.mjs';
 
 const args = process.argv.slice(2);
 const option = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : null);
@@ -32,7 +32,7 @@ try {
     const firstFrames = [];
     for (let k = 0; k < Loads; k++) {
       const { page } = await open(browser, server.url, program, OnDay);
-      await page.waitForFunction(() => window.sx.stats.firstFrame !== null);
+      await until(page, () => window.sx.stats.firstFrame !== null);
       firstFrames.push(await page.evaluate(() => window.sx.stats.firstFrame));
       await page.close();
     }

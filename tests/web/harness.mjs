@@ -104,9 +104,14 @@ export async function open(browser, url, program, query = '', page = null) {
   });
   await page.goto(`${url}${program}.html${query}`, { waitUntil: 'load' });
   // Generous: on a small machine several pages may be compiling their module at once.
-  await page.waitForFunction(() => window.sx && window.sx.cells() !== null, { timeout: 90_000 });
+  await until(page, () => window.sx && window.sx.cells() !== null, { timeout: 90_000 });
   return { page, errors, foreign };
 }
+
+// Waits until fn() holds in the page, looking again on a timer rather than at animation frames:
+// pages that run side by side are background tabs, and a hidden page makes no animation frames,
+// so a wait that looked only then would never look again.
+export const until = (page, fn, options = {}) => page.waitForFunction(fn, { polling: 20, ...options });
 
 export const idle = (page) => page.evaluate(() => window.sx.idle());
 export const cells = (page) => page.evaluate(() => window.sx.cells());

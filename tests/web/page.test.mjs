@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
-import { headlessRun, idle, open, playSession, root, useBrowser } from './harness.mjs';
+import { headlessRun, idle, open, playSession, root, until, useBrowser } from './harness.mjs';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 
@@ -123,7 +123,7 @@ describe('the drawn screen', () => {
     await idle(page);
     await page.keyboard.press('Enter'); // the About box closes: the form shows whole
     await idle(page);
-    await page.waitForFunction(() => window.sx.layout().whole && window.sx.layout().multiple >= 2);
+    await until(page, () => window.sx.layout().whole && window.sx.layout().multiple >= 2);
     const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
     const scale = box.width / 720;
     assert.ok(Number.isInteger(scale) && scale >= 2, `a whole scale that fits (got ${scale})`);

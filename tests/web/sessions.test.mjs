@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { describe, it } from 'node:test';
 import {
-  clockText, differences, headlessRun, idle, open, playSession, screensTool, useBrowser,
+  clockText, differences, headlessRun, idle, open, playSession, screensTool, until, useBrowser,
   withoutClock,
 } from './harness.mjs';
 
@@ -154,7 +154,7 @@ describe('the run', () => {
     // The button starts the program again: a fresh run, refused again on the same date.
     await page.evaluate(() => { window.beforeRestart = true; });
     await Promise.all([page.waitForNavigation(), page.click('#again')]);
-    await page.waitForFunction(() => window.sx && window.sx.ended());
+    await until(page, () => window.sx && window.sx.ended());
     assert.equal(await page.evaluate(() => window.beforeRestart), undefined, 'a new page');
     assert.match(await page.evaluate(() => window.sx.closing), /Rechazo la Fecha/);
     assert.deepEqual(errors, []);
