@@ -1,10 +1,8 @@
 #include "runtime/startup.hpp"
 
-#include "model/rule_screen.hpp"
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
 #include "runtime/clock.hpp"
-#include "runtime/rule_windows.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
 #include "toolkit/window.hpp"
@@ -91,7 +89,6 @@ void takeClockOff() {
 void resetState() {
     resetClockState();
     toolkit::resetState();
-    model::resetState();
 }
 
 void utilityStartup() {
@@ -102,7 +99,6 @@ void utilityStartup() {
     toolkit::detectDisplay();
     startupGates();
     toolkit::setAlertColours();
-    runtime::installRuleWindows();
 }
 
 void clockStartup() {

@@ -11,7 +11,7 @@ inline constexpr std::string_view ProjectName = "Proyecto Herramientas SIC/XE";
 // Puts the runtime and every layer below back to a fresh run's state.
 void resetState();
 // Runs once before any program code: break off, start time, display kind, the two gates,
-// alert colours. Installs the heap-overflow stop and the rule windows for the run.
+// alert colours. Installs the heap-overflow stop for the run.
 void utilityStartup();
 // Runs once after the utility start-up.
 void clockStartup();
