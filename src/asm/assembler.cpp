@@ -161,7 +161,7 @@ void runAssembler() {
     // A run starts from a clean slate, also after an earlier run in the same process.
     state = LoopState{};
 
-    session::startRun();
+    session::startRun(closingLine());
 
     toolkit::breakOff();
     startUp();

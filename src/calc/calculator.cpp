@@ -211,7 +211,7 @@ void endRun() {
 }
 
 void runCalculator() {
-    session::startRun();
+    session::startRun(closingLine());
 
     state = CalculationState{};
     toolkit::breakOff();

@@ -153,7 +153,7 @@ Next enterFlag(int field) {
         const std::uint8_t code = readFlag(field);
         if (isBit(static_cast<char>(code))) {
             // While b is being corrected its key is taken without the flash.
-            if (!(field == FieldB && s.backStep)) {
+            if (field != FieldB || !s.backStep) {
                 flashEnterBox();
             }
             return acceptFlag(field);

@@ -63,7 +63,7 @@ struct MouseState {
 // program draws over the cells the handler drew, a tick repaints them before the screen is
 // shown. A handler that says nothing shows nothing that changes by itself; when the program
 // changes what a handler is to show, it asks for the next tick on time (tickSoon), as
-// installing a handler does.
+// installing a handler does; that tick runs before the screen is next shown.
 using TickHandler = std::function<void()>;
 
 // Video modes as the BIOS reports them.
@@ -159,6 +159,13 @@ class Platform {
     // --- Process end: never returns.
     [[noreturn]] virtual void exit(int code) = 0;
 };
+
+// The run's own way to end when the user asks for it outside the program (Esc under the
+// terminal's too-small notice): set by the runtime, it prints the program's closing lines and
+// never returns. quitRun calls it; without one, the machine's exit(0).
+using QuitHandler = std::function<void()>;
+void setQuitHandler(QuitHandler handler);
+[[noreturn]] void quitRun();
 
 // The machine of the current run. Every layer above reaches the platform through this.
 Platform& machine();

@@ -87,8 +87,13 @@ void takeClockOff() {
 } // namespace
 
 void resetState() {
+    platform::setQuitHandler(nullptr);
     resetClockState();
     toolkit::resetState();
+}
+
+void setClosingLine(std::string_view line) {
+    platform::setQuitHandler([closing = std::string(line)] { fatalStop(closing); });
 }
 
 void utilityStartup() {

@@ -219,11 +219,12 @@ TEST_F(Startup, HeapOverflowStopShowsItsMessageOverTheRunningClock) {
 
     // While it waited for Enter, the message stood on a fresh screen and the clock ran on.
     ASSERT_TRUE(lastWait.has_value());
-    EXPECT_TRUE(textIs(*lastWait, 1, 1, heading));
-    EXPECT_TRUE(textIs(*lastWait, 1, 5, lines[3]));
-    EXPECT_TRUE(textIs(*lastWait, 1, 6, "  "));
-    EXPECT_TRUE(textIs(*lastWait, 1, 7, "Oprima <Enter>"));
-    EXPECT_EQ(textAt(*lastWait, 71, 25, 7), "10:00.0");
+    const auto& waited = *lastWait; // NOLINT(bugprone-unchecked-optional-access): asserted above
+    EXPECT_TRUE(textIs(waited, 1, 1, heading));
+    EXPECT_TRUE(textIs(waited, 1, 5, lines[3]));
+    EXPECT_TRUE(textIs(waited, 1, 6, "  "));
+    EXPECT_TRUE(textIs(waited, 1, 7, "Oprima <Enter>"));
+    EXPECT_EQ(textAt(waited, 71, 25, 7), "10:00.0");
 
     // Then the clock was removed and the console put back.
     EXPECT_EQ(m.liveImages(), 0);

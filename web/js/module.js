@@ -53,7 +53,7 @@ export function clockOffsetOf(asked) {
 }
 
 export class Program {
-  // hooks: screen (present), sound (tone, bell), keyboard (setTables), onEnd(RunEnd),
+  // hooks: screen (present), sound (tone, bell), keyboard (attach), onEnd(RunEnd),
   // onFail(error), onIdle(); options: name, jspi, clockOffset.
   constructor(hooks, options) {
     this.hooks = hooks;
@@ -218,13 +218,12 @@ export class Program {
     const { screen, sound, keyboard } = this.hooks;
     return {
       sx: {
-        init: (buffer, table, scans, count, alts, palette) => {
+        init: (buffer, table, palette) => {
           const memory = this.memory;
           screen.memory = memory;
           screen.setPalette(new Uint32Array(memory.buffer, palette, 16));
           screen.glyphs = Array.from(new Uint32Array(memory.buffer, table, 256));
-          keyboard.setTables(new Uint8Array(memory.buffer, scans, 4 * count), count,
-            new Uint8Array(memory.buffer, alts, 128), screen.glyphs);
+          keyboard.attach(this.wasm.exports, memory);
           this.suspendAt = buffer;
           this.suspendStart = new Uint32Array(memory.buffer, buffer, 1)[0];
         },

@@ -40,6 +40,7 @@ bool TerminalMachine::start() {
     tzset();
     started_ = true;
     signals::enterTerminal();
+    growth_.growAtStart(out_);
     updateSize();
     tone_ = openToneOutput();
     origin_ = steadyMicros();
@@ -53,6 +54,7 @@ void TerminalMachine::leave() {
     }
     if (started_) {
         signals::leaveTerminal();
+        growth_.restoreAtEnd(out_);
     }
 }
 

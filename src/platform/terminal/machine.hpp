@@ -10,6 +10,7 @@
 #include "platform/mouse_latch.hpp"
 #include "platform/terminal/keys.hpp"
 #include "platform/terminal/sound.hpp"
+#include "platform/terminal/window_size.hpp"
 #include "platform/terminal/writer.hpp"
 #include "platform/ticked_machine.hpp"
 
@@ -25,6 +26,8 @@ struct TerminalKind {
     ColourMode colours = ColourMode::Ansi16;
     CursorStyle cursor = CursorStyle::Decscusr;
     bool linuxConsole = false;
+    // Asked to grow to 80x25 when smaller (window_size.hpp).
+    bool growWindow = false;
 };
 
 // From TERM, COLORTERM and NO_COLOR (any of them may be null): monochrome with NO_COLOR
@@ -104,6 +107,7 @@ class TerminalMachine final : public TickedMachine {
     ScreenWriter writer_;
     KeyDecoder decoder_;
     std::unique_ptr<ToneOutput> tone_;
+    WindowGrowth growth_;
     std::vector<InputEvent> events_;
     bool stalled_ = false; // the queue was full: input may wait unread in the kernel
     std::string frame_;

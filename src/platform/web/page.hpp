@@ -13,13 +13,10 @@
 extern "C" {
 
 // Handed over once at the start of a run: the suspension buffer of asyncify (its first two
-// words are its start and end), the code page 437 table (256 code points), the scan codes of
-// the keys without a character (NamedKeyTable: four bytes a key, plain, Shift, Ctrl, Alt, in
-// the order of platform::NamedKey), those of Alt with a character (AltScanTable, 128 bytes
-// by ASCII code) and the 16 colours (VgaPalette, 0xRRGGBB).
+// words are its start and end), the code page 437 table (256 code points) and the 16 colours
+// (VgaPalette, 0xRRGGBB).
 SX_PAGE_IMPORT(init)
-void sx_init(void* suspendBuffer, const char32_t* cp437, const std::uint8_t* namedKeyScans,
-             int namedKeys, const std::uint8_t* altScans, const std::uint32_t* palette);
+void sx_init(void* suspendBuffer, const char32_t* cp437, const std::uint32_t* palette);
 // Microseconds of the page's steady clock (performance.now) since the page started.
 SX_PAGE_IMPORT(now) double sx_now();
 // Suspends until the moment until (of sx_now; infinity: none) has come, or, when input is
@@ -59,4 +56,12 @@ SX_PAGE_IMPORT(local_time) void sx_local_time(PageTime* out);
 // The end of a run: the console's last lines (UTF-8) for the page to show, and the exit
 // code. Never returns.
 SX_PAGE_IMPORT(exit) void sx_exit(int code, const char* text, int length);
+
+// What the module gives the page: the codes of a browser key event (browser_keys.hpp). The
+// page writes the event's key value (UTF-8, at most KeyTextSize bytes) at sx_key_text() and
+// asks sx_key_codes for its codes: their count, then the first code in bits 8-15 and the
+// second in bits 16-23. The page may ask while the module is suspended in sx_wait.
+#define SX_PAGE_EXPORT(name) __attribute__((export_name(#name)))
+SX_PAGE_EXPORT(sx_key_text) char* sx_key_text();
+SX_PAGE_EXPORT(sx_key_codes) int sx_key_codes(int length, int modifiers);
 }
