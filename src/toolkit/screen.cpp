@@ -67,16 +67,16 @@ void detectDisplay() {
     CursorEndLine = CursorBase + 7;
 }
 
-void setColours(Colour foreground, Colour background) {
-    const int fg = colourNumber(foreground);
-    const int bg = colourNumber(background);
+void setColours(Colour fg, Colour bg) {
+    const int foreground = colourNumber(fg);
+    const int background = colourNumber(bg);
     auto& m = platform::machine();
     int attribute = m.textAttribute();
-    attribute = (attribute & 0xF0) | (fg & 0x0F);
-    if (fg > 15) {
+    attribute = (attribute & 0xF0) | (foreground & 0x0F);
+    if (foreground > 15) {
         attribute |= 0x80;
     }
-    attribute = (attribute & 0x8F) | ((bg & 0x07) << 4);
+    attribute = (attribute & 0x8F) | ((background & 0x07) << 4);
     m.setTextAttribute(attribute);
 }
 
