@@ -2,12 +2,23 @@
 // data-program) on the canvas, with the keyboard, the mouse and the speaker, the sound
 // toggle, the panel at the end of a run, and the hooks of the tests and the benchmark.
 import { Keyboard } from './js/keyboard.js';
-import { Program, RunEnd, clockOffsetOf } from './js/module.js';
+import { Program, RunEnd, StartError, buildOf, clockOffsetOf, startLoading } from './js/module.js';
 import { Pointer } from './js/pointer.js';
 import { Screen } from './js/screen.js';
-import { Sound } from './js/sound.js';
+import { BoundedLog, Sound } from './js/sound.js';
 
 const query = new URLSearchParams(location.search);
+const name = document.documentElement.dataset.program;
+const build = buildOf(query.get('jspi'));
+// The module and the font load while the rest of the page sets up.
+const loading = startLoading(name, build.jspi, 'font/cp437-8x16.bin');
+const clock = clockOffsetOf(query.get('date'));
+// ?log (or ?log=N: at most N entries each) keeps the tones asked for and the keys typed, for
+// the tests; without it nothing is kept.
+const logLimit = query.has('log') ? Number.parseInt(query.get('log'), 10) || 100000 : 0;
+const keyLog = logLimit ? new BoundedLog(logLimit) : null;
+// The times from key to frame the benchmark reads, the latest ones only.
+const KeyTimesKept = 1000;
 const canvas = document.getElementById('screen');
 const muteButton = document.getElementById('mute');
 const endPanel = document.getElementById('end');
@@ -16,11 +27,10 @@ const statusLine = document.getElementById('status');
 
 const stats = { frames: 0, firstFrame: null, keyToFrame: [], get resumes() { return program.resumes; } };
 const idleWaiters = [];
-const keyLog = [];
 let keyAt = null;
 
 const screen = new Screen(canvas, document.getElementById('screen-text'), onDrawn);
-const sound = new Sound();
+const sound = new Sound(logLimit ? new BoundedLog(logLimit) : null);
 const keyboard = new Keyboard();
 const program = new Program({
   screen, sound, keyboard,
@@ -32,15 +42,22 @@ const program = new Program({
   onIdle: settle,
   onEnd: finish,
   onFail: fail,
-}, { name: document.documentElement.dataset.program, jspi: query.has('jspi'), clockOffset: clockOffsetOf(query.get('date')) });
+}, { name, jspi: build.jspi, clockOffset: clock.offset });
 const pointer = new Pointer(screen, program);
 
-function onDrawn(now) {
+function onDrawn(now, painted) {
+  if (!painted) {
+    settle(); // a hidden page: the text copy follows, the canvas waits
+    return;
+  }
   stats.frames++;
   if (stats.firstFrame === null) {
     stats.firstFrame = now;
   }
   if (keyAt !== null) {
+    if (stats.keyToFrame.length >= KeyTimesKept) {
+      stats.keyToFrame.shift();
+    }
     stats.keyToFrame.push(now - keyAt);
     keyAt = null;
   }
@@ -70,9 +87,18 @@ function finish(end) {
   settle();
 }
 
+// A line under the screen that stays: a notice, or why the program cannot run.
+function say(text, problem) {
+  const line = document.createElement('span');
+  line.className = problem ? 'problem' : 'notice';
+  line.textContent = text;
+  statusLine.append(line);
+}
+
 function fail(e) {
   screen.ended = true;
-  statusLine.textContent = `Error: ${e && e.message ? e.message : e}`;
+  sound.silence();
+  say(e instanceof StartError ? e.message : `Error: ${e && e.message ? e.message : e}`, true);
   settle();
 }
 
@@ -88,7 +114,9 @@ function onKey(e) {
   if (codes.length === 0) {
     return;
   }
-  keyLog.push(codes);
+  if (keyLog) {
+    keyLog.push(codes);
+  }
   if (program.ended) {
     return;
   }
@@ -115,8 +143,10 @@ const sx = {
   exitCode: null,
   closing: null,
   stats,
-  tones: () => sound.tones.slice(),
-  keyLog: () => keyLog.slice(),
+  build: build.jspi ? 'jspi' : 'asyncify',
+  // With ?log: what was asked for, in order (null without it).
+  tones: () => (sound.toneLog ? sound.toneLog.entries.slice() : null),
+  keyLog: () => (keyLog ? keyLog.entries.slice() : null),
   cells: () => screen.cells(),
   text: () => screen.screenText.textContent,
   // Resolves when the program waits for input with none left and its screen is drawn.
@@ -143,15 +173,24 @@ window.addEventListener('resize', () => screen.fit());
 document.addEventListener('visibilitychange', () => {
   if (document.hidden) {
     screen.onHidden();
+  } else {
+    screen.onShown();
   }
 });
+for (const notice of [clock.notice, build.notice]) {
+  if (notice) {
+    say(notice.message, false);
+  }
+}
 setMuted(false);
 screen.fit();
 canvas.focus();
-program.start('font/cp437-8x16.bin').catch((e) => {
+program.start(loading).catch((e) => {
   if (!(e instanceof RunEnd)) {
     program.ended = true;
     fail(e);
-    throw e;
+    if (!(e instanceof StartError)) {
+      throw e;
+    }
   }
 });
