@@ -89,9 +89,6 @@ export function buildOf(asked, available = hasJspi()) {
   };
 }
 
-const ServeIt = ['sirva la carpeta con un servidor web (make web-serve, o cualquier servidor)',
-  'serve the folder with a web server (make web-serve, or any web server)'];
-
 // A file of the page, its response checked.
 async function fetchChecked(url) {
   let response;
@@ -146,11 +143,9 @@ export async function loadFont(url) {
 // started at once; errors wait for whoever awaits them.
 export function startLoading(name, jspi, fontUrl) {
   if (location.protocol === 'file:') {
-    const e = new StartError(`Esta página está abierta como archivo (file://) y así el navegador no carga sus programas: ${ServeIt[0]} y ábrala desde su dirección http://.`,
-      `This page is open as a file (file://), and so the browser does not load its programs: ${ServeIt[1]} and open it from its http:// address.`);
-    const failed = Promise.reject(e);
-    failed.catch(() => {});
-    return { module: failed, font: failed };
+    // Nothing loads from a file: js/as-file.js says so.
+    const never = new Promise(() => {});
+    return { module: never, font: never };
   }
   const loading = { module: compileModule(jspi ? `${name}-jspi.wasm` : `${name}.wasm`), font: loadFont(fontUrl) };
   loading.module.catch(() => {});

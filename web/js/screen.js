@@ -15,7 +15,10 @@ export const Height = Rows * CellHeight;
 const FrameMs = 1000 / 70; // one frame of the VGA's 720x400 text mode
 const CursorFrames = 8; // the cursor shows for 8 frames, then hides for 8
 const TextFrames = 16; // blinking text shows for 16 frames, then hides for 16
-const frameAt = (now) => Math.floor(now / FrameMs);
+// The frame of a moment of performance.now(), and whether the cursor and blinking text show in it.
+export const frameAt = (now) => Math.floor(now / FrameMs);
+export const cursorShows = (frame) => (Math.floor(frame / CursorFrames) & 1) === 0;
+export const blinkingTextShows = (frame) => (Math.floor(frame / TextFrames) & 1) === 0;
 // More runs of changed cells than this are put on the canvas as one band of rows.
 const MostRuns = 32;
 
@@ -181,7 +184,7 @@ export class Screen {
     let ch = cells[2 * i];
     let attr = cells[2 * i + 1];
     if (attr & 0x80) {
-      if ((Math.floor(frame / TextFrames) & 1) !== 0) {
+      if (!blinkingTextShows(frame)) {
         ch = 0x20; // the blinking foreground is off: the background shows
       }
       attr &= 0x7f;
@@ -189,7 +192,7 @@ export class Screen {
     if (i === pointer) {
       attr = (attr & 0x77) ^ 0x77; // the text-mode pointer inverts its cell
     }
-    const withCursor = cursor !== null && i === this.cursorCell && (Math.floor(frame / CursorFrames) & 1) === 0;
+    const withCursor = cursor !== null && i === this.cursorCell && cursorShows(frame);
     return (withCursor ? 0x10000 | (cursor[0] << 20) | (cursor[1] << 25) : 0) | (attr << 8) | ch;
   }
 
