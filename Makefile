@@ -148,7 +148,8 @@ bench:
 # The web edition: both programs for WebAssembly and the static folder build/web/site
 # (package groups web and web-test). web-serve serves the folder on
 # localhost; test-web runs the browser tests in headless Chromium (npm packages from
-# tests/web/package-lock.json); bench-web measures the page.
+# tests/web/package-lock.json); bench-web measures the page (the full run writes its table
+# into docs/performance.md).
 WEB_PORT ?= 8437
 WEB_BENCH_ARGS ?=
 
@@ -170,4 +171,5 @@ test-web: web build tests/web/node_modules/.package-lock.json
 
 bench-web: web build tests/web/node_modules/.package-lock.json
 	mkdir -p build/bench
-	cd tests/web && node bench.mjs --json ../../build/bench/web.json --markdown ../../build/bench/web.md $(WEB_BENCH_ARGS)
+	cd tests/web && node bench.mjs --json ../../build/bench/web.json --markdown ../../build/bench/web.md \
+	    $(if $(findstring --short,$(WEB_BENCH_ARGS)),,--doc ../../docs/performance.md) $(WEB_BENCH_ARGS)
