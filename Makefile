@@ -10,7 +10,8 @@ PACKAGES := tools/install-packages
 configure = test -f build/$(1)/build.ninja || cmake --preset $(1)
 reconfigure = cmake --preset $(1) $(if $(wildcard build/$(1)/build.ninja),>/dev/null)
 
-.PHONY: all build asm calc test test-release test-clang test-asan install uninstall package check-package clean golden \
+.PHONY: all build asm calc test test-release test-clang test-asan install install-build uninstall package \
+        check-package clean golden \
         format check-format
 
 all: build
@@ -61,40 +62,44 @@ test-asan:
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-# DESTDIR is honoured; every install adds the files it put in place (CMake's
-# install_manifest.txt, with the DESTDIR) to build/installed-files.txt, and uninstall
-# removes exactly those files. Only the build group is needed: without the test packages
-# the build holds just what is installed.
+# An optimised, stripped install (the release preset) under PREFIX; DESTDIR is honoured. Under
+# sudo the build runs as the user who called sudo, so build/ holds no file of root's; only the
+# install itself runs as root. Every install adds what it created (the files, and the
+# directories that were not there before) to build/installed-files.txt, and uninstall removes
+# exactly those files, then those directories that are left empty.
+as_user = $(if $(and $(SUDO_USER),$(filter 0,$(shell id -u))),sudo -u "$(SUDO_USER)" --)
+give_back = if [ "$$(id -u)" -eq 0 ]; then chown --reference=build $(1); fi
+
 install:
 	$(PACKAGES) build
-	$(call configure,dev)
-	cmake --build --preset dev -j $(JOBS)
-	DESTDIR="$(DESTDIR)" cmake --install build/dev --prefix "$(PREFIX)"
-	cmake -DRECORD=build/dev/install_manifest.txt -DDESTDIR="$(DESTDIR)" \
-	    -DLIST=build/installed-files.txt -P cmake/uninstall.cmake
+	$(as_user) $(MAKE) --no-print-directory install-build JOBS=$(JOBS)
+	cmake -DBUILD_DIR=build/release -DPREFIX="$(PREFIX)" -DDESTDIR="$(DESTDIR)" \
+	    -DLIST=build/installed-files.txt -P cmake/install.cmake
+	$(call give_back,build/release/install_manifest.txt build/installed-files.txt)
+
+# What install takes from the build, built as the user who runs it.
+install-build:
+	mkdir -p build
+	$(call configure,release)
+	cmake --build --preset release -j $(JOBS) --target sx_installed
 
 uninstall:
 	cmake -DLIST=build/installed-files.txt -P cmake/uninstall.cmake
 
-# The Debian package, built apart in build/package with Debian's compiler flags (all its
-# hardening) and without the tests; the .deb lands in build/.
-package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+# The Debian package, built from debian/ by dpkg-buildpackage in a copy of the tree in
+# build/package (tools/build-package), with Debian's compiler flags and reproducibly: the
+# .deb lands in build/package and build/.
 package:
 	$(PACKAGES) build package
-	umask 022 && cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=None \
-	    -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-	    -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
-	umask 022 && cmake --build build/package -j $(JOBS)
-	umask 022 && cd build/package && cpack -G DEB
-	cp build/package/*.deb build/
+	tools/build-package build/package $(JOBS)
+	cp build/package/sicxe-tools_*.deb build/
 
-# The package checked as Debian checks it: lintian finds no error and no warning in it, and
-# the desktop entries are valid.
+# The package checked as Debian checks it (lintian finds no error and no warning in the .deb
+# and the .changes, the desktop entries are valid), holding what it should, and built a second
+# time elsewhere: the two are byte for byte the same.
 check-package: package
 	$(PACKAGES) package-check
-	lintian --fail-on error,warning build/package/*.deb
-	desktop-file-validate packaging/*.desktop
+	tools/check-package build/package build/package-again $(JOBS)
 
 clean:
 	rm -rf build
@@ -111,6 +116,23 @@ check-format:
 	$(PACKAGES) format
 	@echo "clang-format-16 --dry-run --Werror (src tests bench fuzz)"
 	@clang-format-16 --dry-run --Werror $(FORMAT_FILES)
+
+# Static checks. check-shell: shellcheck over every shell script (those whose first line runs
+# sh or bash). check-tidy: clang-tidy-16 with the committed .clang-tidy over the C++ files of
+# the dev build (its compile_commands.json), src, tests and bench; any finding fails it.
+SHELL_SCRIPTS = $(shell grep -rlE '^\#!(/usr/bin/env |/bin/)(ba)?sh' .ci tools tests --exclude-dir=node_modules)
+TIDY_FILES = $(CURDIR)/(src|tests|bench)/.*\.cpp$$
+
+.PHONY: check-shell check-tidy
+check-shell:
+	$(PACKAGES) check
+	shellcheck $(SHELL_SCRIPTS)
+
+check-tidy: build
+	$(PACKAGES) check
+	run-clang-tidy-16 -p build/dev -j $(JOBS) -quiet '$(TIDY_FILES)' \
+	    > build/dev/clang-tidy.log 2>&1 || { grep -A3 'warning:\|error:' build/dev/clang-tidy.log; exit 1; }
+	@echo "clang-tidy-16: no finding (build/dev/clang-tidy.log)"
 
 # Long robustness runs (not part of make test). STRESS_COUNT streams per program under
 # ASan + UBSan; FUZZ_SECONDS of libFuzzer per program.
@@ -135,25 +157,29 @@ fuzz:
 	    -artifact_prefix=build/fuzz/calc- build/fuzz/corpus/calc
 
 # The measured-performance benchmark: one table on stdout, also build/bench/results.json and
-# results.md. BENCH_ARGS=--short is the quick run (CI); timings never fail it.
+# results.md. BENCH_ARGS=--short is the quick run (CI), --all adds the frame-cost model and
+# tty-clock beside the programs; timings never fail it. bench-doc writes both benchmarks'
+# tables into docs/performance.md.
 BENCH_ARGS ?=
 
-.PHONY: bench
+.PHONY: bench bench-doc
 bench:
 	$(PACKAGES) build test
 	$(call reconfigure,dev)
 	cmake --build --preset dev -j $(JOBS) --target sx_bench
 	./build/dev/bench/sx_bench --json build/bench/results.json --markdown build/bench/results.md $(BENCH_ARGS)
 
+bench-doc: bench bench-web
+	tools/update-performance-doc docs/performance.md bench=build/bench/results.md web=build/bench/web.md
+
 # The web edition: both programs for WebAssembly and the static folder build/web/site
 # (package groups web and web-test). web-serve serves the folder on
 # localhost; test-web runs the browser tests in headless Chromium (npm packages from
-# tests/web/package-lock.json); bench-web measures the page (the full run writes its table
-# into docs/performance.md).
+# tests/web/package-lock.json); bench-web measures the page.
 WEB_PORT ?= 8437
 WEB_BENCH_ARGS ?=
 
-.PHONY: web web-serve test-web bench-web
+.PHONY: web web-serve test-web bench-web lint-web
 web:
 	$(PACKAGES) web
 	$(call configure,web)
@@ -166,10 +192,14 @@ tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
 	$(PACKAGES) web-test
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 
+# The page's modules, the service worker and the browser tests through ESLint, the version
+# pinned in tests/web/package-lock.json (its rules in tests/web/eslint.config.js).
+lint-web: tests/web/node_modules/.package-lock.json
+	cd tests/web && npm run --silent lint
+
 test-web: web build tests/web/node_modules/.package-lock.json
 	cd tests/web && node --test --test-concurrency=1
 
 bench-web: web build tests/web/node_modules/.package-lock.json
 	mkdir -p build/bench
-	cd tests/web && node bench.mjs --json ../../build/bench/web.json --markdown ../../build/bench/web.md \
-	    $(if $(findstring --short,$(WEB_BENCH_ARGS)),,--doc ../../docs/performance.md) $(WEB_BENCH_ARGS)
+	cd tests/web && node bench.mjs --json ../../build/bench/web.json --markdown ../../build/bench/web.md $(WEB_BENCH_ARGS)

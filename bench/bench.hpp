@@ -30,6 +30,9 @@ inline constexpr int Rows = 25;
 
 struct Config {
     bool quick = false;
+    // Also the figures of the frame-cost model (output against its minimum) and the runs
+    // beside tty-clock, with and without the preload: --all.
+    bool all = false;
     std::string json;
     std::string markdown;
     std::string asmBinary = SX_ASM_BINARY;
@@ -37,9 +40,9 @@ struct Config {
     std::string date = "2026-03-10 10:00:00";
     std::string peer = "tty-clock";
     // Set from the mode.
-    int idleMs = 10'000;
+    int idleMs = 6'000;
     int keys = 200;
-    int startRuns = 20;
+    int startRuns = 10;
     int sirenRuns = 3;
     int settleMs = 2'000; // also lets the audio thread fall idle after the start
     std::size_t floodBytes = 1'000'000;

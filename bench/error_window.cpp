@@ -20,7 +20,7 @@ constexpr double DesignSirenMs =
 
 } // namespace
 
-WindowRun errorWindow(Session& c) {
+WindowRun errorWindow(Session& c, bool frameCosts) {
     WindowRun w;
     c.type("G1");
     if (!check(c.waitForText(12, 4, "G1", 5'000), "sxcalc: G1 not in the opcode field", &c)) {
@@ -46,7 +46,9 @@ WindowRun errorWindow(Session& c) {
         w.sirenCpuMs = ms(c1.runNanos - c0.runNanos);
     }
     c.settle(30, 1'000);
-    w.open = {true, framesBetween(c, from, c.outputSize(), ClockCells)};
+    if (frameCosts) {
+        w.open = {true, framesBetween(c, from, c.outputSize(), ClockCells)};
+    }
     const std::size_t from2 = c.outputSize();
     c.type(keys::Enter);
     if (!check(
@@ -55,7 +57,9 @@ WindowRun errorWindow(Session& c) {
         return w;
     }
     c.settle(150, 3'000);
-    w.close = {true, framesBetween(c, from2, c.outputSize(), ClockCells)};
+    if (frameCosts) {
+        w.close = {true, framesBetween(c, from2, c.outputSize(), ClockCells)};
+    }
     w.ok = true;
     return w;
 }

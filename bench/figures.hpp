@@ -25,7 +25,8 @@ struct Idle {
     double preemptions = NaN; // involuntary ones per second (the CPU taken away, no wake-up)
     int threads = 0;
 };
-Idle measureIdle(Session& s, int windowMs);
+// With frameCosts the window's output is also replayed for its minimum (figure 1).
+Idle measureIdle(Session& s, int windowMs, bool frameCosts);
 void idleOutputRow(Report& rep, const std::string& program, const Idle& idle);
 void idleCpuRow(Report& rep, const std::string& program, const Idle& idle);
 
@@ -34,8 +35,9 @@ struct Overlay {
     bool ok = false;
     FrameCost cost;
 };
-// sxasm's help, from page 1: PageDown to page 2 (then PageUp back).
-Overlay measurePageTurn(Session& s);
+// sxasm's help, from page 1: PageDown to page 2 (then PageUp back); with frameCosts the page
+// turn's frames against their minimum.
+Overlay measurePageTurn(Session& s, bool frameCosts);
 void overlayRow(Report& rep, const std::string& figure, const std::string& program,
                 const Overlay& overlay);
 
@@ -47,8 +49,9 @@ struct WindowRun {
     Overlay open;
     Overlay close;
 };
-// "G1" Enter in the opcode field: the error window, its siren, Enter closes it.
-WindowRun errorWindow(Session& c);
+// "G1" Enter in the opcode field: the error window, its siren, Enter closes it. With frameCosts
+// the frames that open and close it are measured against their minimum too.
+WindowRun errorWindow(Session& c, bool frameCosts);
 void sirenRow(Report& rep, const std::string& figure, const std::vector<WindowRun>& runs,
               int expected);
 

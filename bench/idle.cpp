@@ -3,7 +3,7 @@
 
 namespace bench {
 
-Idle measureIdle(Session& s, int windowMs) {
+Idle measureIdle(Session& s, int windowMs, bool frameCosts) {
     Idle r;
     const pid_t pid = s.program();
     if (!check(pid > 0, "the program's process was not found below the harness")) {
@@ -20,7 +20,9 @@ Idle measureIdle(Session& s, int windowMs) {
     }
     r.seconds = static_cast<double>(c1.at - c0.at) / 1e9;
     r.bytes = static_cast<double>(to - from);
-    r.cost = framesBetween(s, from, to);
+    if (frameCosts) {
+        r.cost = framesBetween(s, from, to);
+    }
     r.cpuPercent = 100.0 * static_cast<double>(c1.runNanos - c0.runNanos) / 1e9 / r.seconds;
     r.statPercent = 100.0 * static_cast<double>(c1.statTicks - c0.statTicks) /
                     static_cast<double>(clockTicksPerSecond()) / r.seconds;
@@ -61,14 +63,19 @@ void idleCpuRow(Report& rep, const std::string& program, const Idle& idle) {
     row.program = program;
     row.measured = idle.ok ? fixed(idle.cpuPercent, 3) + " % of a core" : "n/a";
     row.reference = idle.ok ? "utime+stime " + fixed(idle.statPercent, 2) + " %; " +
-                                  fixed(idle.wakeups, 1) + " wake-ups/s"
+                                  fixed(idle.wakeups, 1) + " wake-ups/s; " +
+                                  fixed(idle.bytes / idle.seconds, 1) + " B/s written"
                             : "n/a";
     row.ratio = "";
     row.target = "<= 0.2 %";
     row.met = metIf(idle.ok, idle.cpuPercent <= 0.2);
-    row.values = {{"cpuPercent", idle.cpuPercent},    {"statPercent", idle.statPercent},
-                  {"wakeupsPerSecond", idle.wakeups}, {"preemptionsPerSecond", idle.preemptions},
-                  {"threads", idle.threads},          {"seconds", idle.seconds}};
+    row.values = {{"cpuPercent", idle.cpuPercent},
+                  {"statPercent", idle.statPercent},
+                  {"wakeupsPerSecond", idle.wakeups},
+                  {"preemptionsPerSecond", idle.preemptions},
+                  {"bytesPerSecond", idle.bytes / idle.seconds},
+                  {"threads", idle.threads},
+                  {"seconds", idle.seconds}};
     rep.rows.push_back(row);
 }
 

@@ -4,7 +4,7 @@ namespace bench {
 
 namespace keys = testsupport::keys;
 
-Overlay measurePageTurn(Session& s) {
+Overlay measurePageTurn(Session& s, bool frameCosts) {
     Overlay r;
     s.type(keys::F1);
     if (!check(s.waitForText(4, 3, "Pagina 1", 5'000), "sxasm: F1 opened no help page", &s)) {
@@ -17,7 +17,9 @@ Overlay measurePageTurn(Session& s) {
         return r;
     }
     s.settle(150, 3'000);
-    r.cost = framesBetween(s, from, s.outputSize(), ClockCells);
+    if (frameCosts) {
+        r.cost = framesBetween(s, from, s.outputSize(), ClockCells);
+    }
     r.ok = true;
     s.type(keys::PageUp);
     check(s.waitForText(4, 3, "Pagina 1", 5'000), "sxasm: PageUp turned no page", &s);

@@ -28,7 +28,7 @@ Peer runPeer(const Config& cfg, const Launch& launch) {
     s.idle(cfg.settleMs);
     progress("tty-clock" + std::string(launch.pinDate ? "" : " (real date, no preload)") +
              ": idle " + std::to_string(cfg.idleMs / 1000) + " s...");
-    p.idle = measureIdle(s, cfg.idleMs);
+    p.idle = measureIdle(s, cfg.idleMs, true);
     return p;
 }
 

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <map>
+#include <sched.h>
 #include <sstream>
 
 #include <sys/prctl.h>
@@ -182,7 +183,19 @@ void CpuLoad::stop() {
     pids_.clear();
 }
 
+std::string loadAverage() {
+    std::istringstream in(readAll("/proc/loadavg"));
+    std::string first;
+    in >> first;
+    return first.empty() ? "n/a" : first;
+}
+
 int onlineCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return CPU_COUNT(&set);
+    }
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? static_cast<int>(n) : 1;
 }

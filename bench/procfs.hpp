@@ -50,9 +50,11 @@ class CpuLoad {
     std::vector<pid_t> pids_;
 };
 
-// The machine: online CPUs, the CPU's model name, the kernel.
+// The machine: the CPUs this process may run on, the CPU's model name, the kernel.
 int onlineCpus();
 std::string cpuModel();
 std::string kernelRelease();
+// The load average of the last minute (/proc/loadavg), as the kernel writes it.
+std::string loadAverage();
 
 } // namespace bench

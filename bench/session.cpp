@@ -54,10 +54,6 @@ bool Session::waitForText(int column, int row, const std::string& utf8, int time
     return waitFor([&] { return term_->screen().text(column, row, len) == utf8; }, timeoutMs);
 }
 
-bool Session::waitForTextAnywhere(const std::string& utf8, int timeoutMs) {
-    return waitFor([&] { return term_->screen().find(utf8).first != 0; }, timeoutMs);
-}
-
 void Session::idle(int ms) {
     term_->waitUntil(
         [&] {

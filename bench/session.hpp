@@ -39,7 +39,6 @@ class Session {
     // Waits (bounded) for the condition; metAt() is the moment it first held.
     bool waitFor(const std::function<bool()>& condition, int timeoutMs);
     bool waitForText(int column, int row, const std::string& utf8, int timeoutMs);
-    bool waitForTextAnywhere(const std::string& utf8, int timeoutMs);
     std::int64_t metAt() const { return metAt_; }
     // Reads output for that long.
     void idle(int ms);

@@ -55,7 +55,7 @@ AsmRun runAssembler(const Config& cfg, const Launch& launch) {
     }
     s.idle(cfg.settleMs);
     progress("sxasm: idle " + std::to_string(cfg.idleMs / 1000) + " s...");
-    r.idle = measureIdle(s, cfg.idleMs);
+    r.idle = measureIdle(s, cfg.idleMs, cfg.all);
 
     // A paste into the capture field: the first 15 letters fill it, the editor ignores the
     // rest; a Z typed at its start after them tells that all of it was read.
@@ -84,7 +84,7 @@ AsmRun runAssembler(const Config& cfg, const Launch& launch) {
         return r;
     }
 
-    r.pageTurn = measurePageTurn(s);
+    r.pageTurn = measurePageTurn(s, cfg.all);
     if (!r.pageTurn.ok) {
         return r;
     }
@@ -110,7 +110,7 @@ CalcRun runCalculator(const Config& cfg, const Launch& launch) {
         return r;
     }
     progress("sxcalc: idle " + std::to_string(cfg.idleMs / 1000) + " s...");
-    r.idle = measureIdle(c, cfg.idleMs);
+    r.idle = measureIdle(c, cfg.idleMs, cfg.all);
 
     // The same into the opcode field, two cells long.
     progress("sxcalc: a paste of " + std::to_string(cfg.floodBytes) + " bytes...");
@@ -146,7 +146,7 @@ CalcRun runCalculator(const Config& cfg, const Launch& launch) {
     progress("sxcalc: " + std::to_string(cfg.sirenRuns) + " error window(s) unloaded, " +
              std::to_string(cfg.sirenRuns) + " with every core busy...");
     for (int i = 0; i < cfg.sirenRuns; ++i) {
-        r.unloaded.push_back(errorWindow(c));
+        r.unloaded.push_back(errorWindow(c, cfg.all));
         if (!r.unloaded.back().ok) {
             return r;
         }
@@ -156,7 +156,7 @@ CalcRun runCalculator(const Config& cfg, const Launch& launch) {
         r.loadProcesses = load.size();
         c.idle(300); // the load spreads over the cores
         for (int i = 0; i < cfg.sirenRuns; ++i) {
-            r.loaded.push_back(errorWindow(c));
+            r.loaded.push_back(errorWindow(c, cfg.all));
             if (!r.loaded.back().ok) {
                 return r;
             }

@@ -1,11 +1,13 @@
 // The measured-performance benchmark (make bench): the real sxasm and sxcalc binaries in a
-// pseudo-terminal at 80x25 with libvterm as the terminal, driven by scripted keys, and
-// tty-clock beside them on the same kind of terminal. Prints one table of the figures (also as
-// JSON and Markdown when asked). Timings never fail the run; a program that does not reach a
-// screen it must reach does (exit status 1). Each figure is measured in a file of its own
-// (figures.hpp).
+// pseudo-terminal at 80x25 with libvterm as the terminal, driven by scripted keys. Prints one
+// table of the figures a user notices: idle CPU and wake-ups, key to echo, start-up, memory,
+// the siren (also as JSON and Markdown when asked). --all adds the output measured against
+// its minimum (the frame-cost model) and tty-clock beside the programs on the same kind of
+// terminal. Timings never fail the run; a program that does not reach a screen it must reach
+// does (exit status 1). Each figure is measured in a file of its own (figures.hpp).
 //
-//   sx_bench [--short] [--json FILE] [--markdown FILE] [--asm BIN] [--calc BIN] [--peer BIN]
+//   sx_bench [--short] [--all] [--json FILE] [--markdown FILE] [--asm BIN] [--calc BIN]
+//            [--peer BIN]
 #include "bench/figures.hpp"
 #include "bench/procfs.hpp"
 
@@ -41,8 +43,8 @@ bool writeFile(const std::string& path, const std::string& text) {
 }
 
 int usage(std::FILE* to) {
-    std::fprintf(to, "Uso: sx_bench [--short] [--json FILE] [--markdown FILE] [--asm BIN] "
-                     "[--calc BIN] [--peer BIN]\n");
+    std::fprintf(to, "Uso: sx_bench [--short] [--all] [--json FILE] [--markdown FILE] "
+                     "[--asm BIN] [--calc BIN] [--peer BIN]\n");
     return to == stdout ? 0 : 2;
 }
 
@@ -60,8 +62,11 @@ int main(int argc, char** argv) {
         };
         if (a == "--probe-timing") {
             return probeTiming();
-        } else if (a == "--short") {
+        }
+        if (a == "--short") {
             cfg.quick = true;
+        } else if (a == "--all") {
+            cfg.all = true;
         } else if (a == "--json") {
             cfg.json = value();
         } else if (a == "--markdown") {
@@ -93,10 +98,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    const std::string startLoad = loadAverage();
     Report rep;
     rep.title = "sxasm / sxcalc terminal benchmark";
     rep.date = utcNow();
-    rep.mode = cfg.quick ? "short" : "full";
+    rep.mode = std::string(cfg.quick ? "short" : "standard") + (cfg.all ? ", all figures" : "");
     rep.cpus = onlineCpus();
     rep.cpu = cpuModel();
     rep.kernel = kernelRelease();
@@ -104,9 +110,11 @@ int main(int argc, char** argv) {
                   SX_BENCH_BUILD;
     std::printf("%s: %s mode on %s\n", rep.title.c_str(), rep.mode.c_str(), rep.machine.c_str());
 
-    double wastefulRatio = NaN;
-    check(frameModelHolds(wastefulRatio), "the frame model gives wrong minima on known frames");
-    rep.checks.emplace_back("modelWastefulFrameRatio", wastefulRatio);
+    if (cfg.all) {
+        double wastefulRatio = NaN;
+        check(frameModelHolds(wastefulRatio), "the frame model gives wrong minima on known frames");
+        rep.checks.emplace_back("modelWastefulFrameRatio", wastefulRatio);
+    }
 
     // What faketime does to the clocks, before anything is measured under it.
     progress("faketime check...");
@@ -123,27 +131,37 @@ int main(int argc, char** argv) {
 
     const AsmRun as = runAssembler(cfg, launch);
     const CalcRun ca = runCalculator(cfg, launch);
-    const Peer peer = runPeer(cfg, launch);
-    // The same without libfaketime: what the preload costs an idle program.
-    Launch unpinned = launch;
-    unpinned.pinDate = false;
-    const Peer peerUnpinned = peer.present ? runPeer(cfg, unpinned) : Peer{};
+    Peer peer;
+    Peer peerUnpinned;
+    if (cfg.all) {
+        peer = runPeer(cfg, launch);
+        // The same without libfaketime: what the preload costs an idle program.
+        Launch unpinned = launch;
+        unpinned.pinDate = false;
+        if (peer.present) {
+            peerUnpinned = runPeer(cfg, unpinned);
+        }
+    }
 
     // Notes: how to read the figures, and what faketime did.
     rep.notes.push_back("Programs run at 80x25, TERM=xterm-256color, date pinned to " + cfg.date +
-                        " by libfaketime (FAKETIME_DONT_FAKE_MONOTONIC=1); the minimum is the "
-                        "glyphs of the changed cells, their cursor addressing "
-                        "and colour changes, and the cursor put back (see docs/performance.md).");
+                        " by libfaketime (FAKETIME_DONT_FAKE_MONOTONIC=1)" +
+                        (cfg.all ? "; the minimum is the glyphs of the changed cells, their "
+                                   "cursor addressing and colour changes, and the cursor put "
+                                   "back (see docs/performance.md)."
+                                 : "."));
 
-    // 1: idle output
-    idleOutputRow(rep, "sxasm", as.idle);
-    idleOutputRow(rep, "sxcalc", ca.idle);
-    // 2: overlays
-    const WindowRun none{};
-    const WindowRun& first = ca.unloaded.empty() ? none : ca.unloaded.front();
-    overlayRow(rep, "open an error window", "sxcalc", first.open);
-    overlayRow(rep, "close an error window", "sxcalc", first.close);
-    overlayRow(rep, "help page turn (PageDown)", "sxasm", as.pageTurn);
+    if (cfg.all) {
+        // 1: idle output
+        idleOutputRow(rep, "sxasm", as.idle);
+        idleOutputRow(rep, "sxcalc", ca.idle);
+        // 2: overlays
+        const WindowRun none{};
+        const WindowRun& first = ca.unloaded.empty() ? none : ca.unloaded.front();
+        overlayRow(rep, "open an error window", "sxcalc", first.open);
+        overlayRow(rep, "close an error window", "sxcalc", first.close);
+        overlayRow(rep, "help page turn (PageDown)", "sxasm", as.pageTurn);
+    }
     // 3: idle CPU
     idleCpuRow(rep, "sxasm", as.idle);
     idleCpuRow(rep, "sxcalc", ca.idle);
@@ -159,8 +177,10 @@ int main(int argc, char** argv) {
     sirenRow(rep, "siren, 3 sweeps, " + std::to_string(ca.loadProcesses) + " busy processes",
              ca.loaded, cfg.sirenRuns);
     // 8: beside the peer
-    peerRows(rep, cfg, "sxasm", as.idle, peer);
-    peerRows(rep, cfg, "sxcalc", ca.idle, peer);
+    if (cfg.all) {
+        peerRows(rep, cfg, "sxasm", as.idle, peer);
+        peerRows(rep, cfg, "sxcalc", ca.idle, peer);
+    }
     if (peer.idle.ok && peerUnpinned.idle.ok) {
         rep.notes.push_back("faketime's cost to an idle program: tty-clock -s used " +
                             fixed(peer.idle.cpuPercent, 3) + " % of a core under the preload, " +
@@ -181,6 +201,10 @@ int main(int argc, char** argv) {
                             fixed(w.sirenMs, 1) + " ms): " + fixed(w.sirenCpuMs, 0) + " ms.");
         rep.checks.emplace_back("sirenCpuMs", w.sirenCpuMs);
     }
+    rep.notes.push_back("Load average when the run began: " + startLoad + " (" +
+                        std::to_string(rep.cpus) +
+                        " CPUs); other work on the machine moves the "
+                        "times.");
     if (!failures().empty()) {
         rep.notes.push_back(std::to_string(failures().size()) +
                             " step(s) failed (see the messages above): the run is incomplete.");

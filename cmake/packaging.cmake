@@ -1,11 +1,12 @@
-# What `make install` puts beside the two programs, and the Debian package (`make package`).
+# What an install puts beside the two programs: `make install`, and the Debian package's build
+# (debian/rules), which installs through these same rules.
 #
 # Manual pages as Debian places them: English in man1, the Spanish translation in es/man1, so
 # that man follows the reader's locale. They are compressed as Debian ships them (gzip -9n:
 # no name, no time stamp, so the package is reproducible).
 
 set(SX_PACKAGE_NAME sicxe-tools)
-set(SX_PROGRAMS sxasm sxcalc)
+get_property(SX_PROGRAMS GLOBAL PROPERTY SX_PROGRAMS) # every sx_program of src
 
 set(_sx_man_pages)
 foreach(_program IN LISTS SX_PROGRAMS)
@@ -65,57 +66,35 @@ endif()")
   endforeach()
 endif()
 
-# The copyright file and the changelog, where Debian keeps them.
-set(_sx_changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
-add_custom_command(
-  OUTPUT ${_sx_changelog_gz}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
-  COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/packaging/changelog
-          ${_sx_changelog_gz}
-  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
-  VERBATIM)
-add_custom_target(sx_changelog ALL DEPENDS ${_sx_changelog_gz})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${_sx_changelog_gz}
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${SX_PACKAGE_NAME})
+# The copyright file and the changelog, where Debian keeps them. Their home is debian/, whose
+# build (debhelper) installs them itself and so turns this off.
+option(SX_INSTALL_DOCS "Install the copyright file and the changelog in share/doc" ON)
+if(SX_INSTALL_DOCS)
+  set(_sx_changelog_gz ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+  add_custom_command(
+    OUTPUT ${_sx_changelog_gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+    COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/debian/changelog
+            ${_sx_changelog_gz}
+    DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog
+    VERBATIM)
+  add_custom_target(sx_changelog ALL DEPENDS ${_sx_changelog_gz})
+  install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${_sx_changelog_gz}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${SX_PACKAGE_NAME})
+endif()
 
-# Install and uninstall into a scratch DESTDIR, checked against the list of files.
-if(BUILD_TESTING)
+# Install and uninstall into a scratch DESTDIR, checked against tests/install/installed-files.txt.
+if(BUILD_TESTING AND NOT SX_FUZZ)
   add_test(NAME InstallAndUninstall
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
                    -DWORK_DIR=${PROJECT_BINARY_DIR}/install-test
-                   -DUNINSTALL_SCRIPT=${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+                   -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
                    -P ${PROJECT_SOURCE_DIR}/tests/install/install_test.cmake)
 endif()
 
-# --- The Debian package
-# The maintainer field must hold a mail address; the project has none of its own, so the
-# default is a placeholder in the reserved .invalid domain. Set it when publishing.
-set(SX_PACKAGE_MAINTAINER "Proyecto Herramientas SIC/XE <sicxe-tools@packages.invalid>"
-    CACHE STRING "Maintainer field of the Debian package")
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME ${SX_PACKAGE_NAME})
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Proyecto Herramientas SIC/XE")
-set(CPACK_PACKAGE_CONTACT ${SX_PACKAGE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "interactive SIC/XE teaching tools: line assembler and object-code calculator")
-# CPack puts the summary in front of the long description.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Two full-screen text-terminal programs, in Spanish, for students of a
-systems-programming course on the SIC/XE instructional machine.
-.
-sxasm assembles one typed SIC/XE line and shows its opcode, the flag bits
-n i x b p e, the bit patterns and the object code.
-.
-sxcalc takes a format 3/4 opcode, the six flag bits and an address, rejects
-illegal combinations and computes the object code, with step-back
-correction of every field.")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION education)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-include(CPack)
+# Everything an install takes from the build, so that `make install` builds only that.
+add_custom_target(sx_installed)
+add_dependencies(sx_installed ${SX_PROGRAMS} sx_man_pages sx_icons)
+if(SX_INSTALL_DOCS)
+  add_dependencies(sx_installed sx_changelog)
+endif()

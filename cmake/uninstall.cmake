@@ -1,50 +1,35 @@
-# The files an install put in place, and their removal.
-#
-# Recording, after `cmake --install` (whose install_manifest.txt lists the paths without the
-# DESTDIR of that install):
-#   cmake -DRECORD=build/dev/install_manifest.txt -DDESTDIR=... -DLIST=FILE -P uninstall.cmake
-# appends each path as installed, DESTDIR included and made absolute, to LIST.
-# Removing:
+# Removes what install.cmake recorded:
 #   cmake -DLIST=FILE -P uninstall.cmake
-# removes every file in LIST, then the package's own doc directory when that leaves it empty
-# (bin, man1, applications and the rest are shared with everything else installed there),
-# and LIST itself.
+# removes every file in LIST, then every directory in LIST (the lines ending in "/", the ones
+# the install created) that this leaves empty, the deepest first, and LIST itself.
+# Directories that were there before the install (bin, man1 and the rest, shared with
+# everything else installed there) are not in LIST and stay.
 cmake_minimum_required(VERSION 3.20)
-
-if(DEFINED RECORD)
-  file(STRINGS "${RECORD}" _files)
-  set(_root "")
-  if(NOT "${DESTDIR}" STREQUAL "")
-    get_filename_component(_root "${DESTDIR}" ABSOLUTE)
-  endif()
-  set(_lines "")
-  foreach(_file IN LISTS _files)
-    string(APPEND _lines "${_root}${_file}\n")
-  endforeach()
-  file(APPEND "${LIST}" "${_lines}")
-  return()
-endif()
 
 if(NOT DEFINED LIST OR NOT EXISTS "${LIST}")
   message(STATUS "Nothing to uninstall: no list of installed files (${LIST})")
   return()
 endif()
-file(STRINGS "${LIST}" _files)
+file(STRINGS "${LIST}" _lines)
 set(_dirs)
-foreach(_file IN LISTS _files)
-  if(EXISTS "${_file}" OR IS_SYMLINK "${_file}")
-    message(STATUS "Removing ${_file}")
-    file(REMOVE "${_file}")
+foreach(_line IN LISTS _lines)
+  if(_line MATCHES "^(.+)/$")
+    list(APPEND _dirs "${CMAKE_MATCH_1}")
+  elseif(EXISTS "${_line}" OR IS_SYMLINK "${_line}")
+    message(STATUS "Removing ${_line}")
+    file(REMOVE "${_line}")
   endif()
-  get_filename_component(_dir "${_file}" DIRECTORY)
-  list(APPEND _dirs "${_dir}")
 endforeach()
+# A directory sorts after its parent, so the reverse order takes the deepest first.
 list(REMOVE_DUPLICATES _dirs)
+list(SORT _dirs)
+list(REVERSE _dirs)
 foreach(_dir IN LISTS _dirs)
-  if(_dir MATCHES "/doc/sicxe-tools$" AND IS_DIRECTORY "${_dir}")
-    file(GLOB _left "${_dir}/*")
+  if(IS_DIRECTORY "${_dir}" AND NOT IS_SYMLINK "${_dir}")
+    file(GLOB _left LIST_DIRECTORIES true "${_dir}/*" "${_dir}/.*")
     if(NOT _left)
-      file(REMOVE_RECURSE "${_dir}")
+      message(STATUS "Removing the empty directory ${_dir}")
+      file(REMOVE_RECURSE "${_dir}") # empty, as just seen
     endif()
   endif()
 endforeach()

@@ -1,6 +1,7 @@
 # Cross build for WebAssembly (wasm32-wasi) with Debian's clang-16, wasi-libc and the
 # wasm32 libc++ (packages clang-16, lld-16, wasi-libc, libc++-16-dev-wasm32,
-# libc++abi-16-dev-wasm32, libclang-rt-16-dev-wasm32). Used by the preset "web".
+# libc++abi-16-dev-wasm32, libclang-rt-16-dev-wasm32). It describes the toolchain alone; the
+# preset "web" uses it and sets the project's options (SX_WEB=ON, BUILD_TESTING=OFF).
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(CMAKE_CXX_COMPILER clang++-16)

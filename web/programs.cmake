@@ -9,7 +9,11 @@ function(sx_web_program lib exe main)
   add_executable(${exe}_linked ${main})
   set_target_properties(${exe}_linked PROPERTIES OUTPUT_NAME ${exe}-linked)
   target_link_libraries(${exe}_linked PRIVATE ${lib} sx_web sx_build_options)
-  target_link_options(${exe}_linked PRIVATE -Wl,-z,stack-size=262144)
+  # The page calls sx_key_codes while the program is suspended: with __wasm_call_ctors
+  # exported the linker does not wrap each export of the command in a run of the constructors
+  # and destructors (runInBrowser calls the constructors once).
+  target_link_options(${exe}_linked PRIVATE -Wl,-z,stack-size=262144
+                      -Wl,--export=__wasm_call_ctors)
   add_custom_command(
     OUTPUT ${SX_SITE_DIR}/${exe}.wasm
     COMMAND ${CMAKE_COMMAND} -E make_directory ${SX_SITE_DIR}

@@ -1,11 +1,20 @@
 // The page around the screen: runs one program (sxasm or sxcalc, named by the page's
-// data-program) on the canvas, with the keyboard, the mouse and the speaker, the sound
-// toggle, the panel at the end of a run, and the hooks of the tests and the benchmark.
+// data-program) on the canvas, with the keyboard, the touch keys, the mouse and the speaker;
+// the settings (sound, whole multiples, touch keys, full screen), remembered in the browser;
+// where the focus goes; the panel at the end of a run; and the hooks of the tests and the
+// benchmark (window.sx).
+import { Announcer } from './js/announce.js';
 import { Keyboard } from './js/keyboard.js';
+import './js/offline.js';
 import { Program, RunEnd, StartError, buildOf, clockOffsetOf, startLoading } from './js/module.js';
 import { Pointer } from './js/pointer.js';
 import { Screen } from './js/screen.js';
 import { BoundedLog, Sound } from './js/sound.js';
+import { TouchKeys } from './js/touch.js';
+
+// The key that takes the focus out of the screen (the programs read no F6); the page's
+// help line names it.
+const LeaveKey = 'F6';
 
 const query = new URLSearchParams(location.search);
 const name = document.documentElement.dataset.program;
@@ -20,18 +29,45 @@ const keyLog = logLimit ? new BoundedLog(logLimit) : null;
 // The times from key to frame the benchmark reads, the latest ones only.
 const KeyTimesKept = 1000;
 const canvas = document.getElementById('screen');
+const frame = document.getElementById('frame');
+const typeInput = document.getElementById('type');
 const muteButton = document.getElementById('mute');
+const wholeButton = document.getElementById('whole');
+const touchButton = document.getElementById('touch');
+const fullButton = document.getElementById('full');
 const endPanel = document.getElementById('end');
 const closing = document.getElementById('closing');
 const statusLine = document.getElementById('status');
+const hint = document.getElementById('hint');
 
 const stats = { frames: 0, firstFrame: null, keyToFrame: [], get resumes() { return program.resumes; } };
 const idleWaiters = [];
 let keyAt = null;
+let announcedFrame = -1;
+let touchFocus = false; // the last press on the screen was a touch: its text input has the focus
+
+// --- Settings, kept in the browser (a browser that keeps nothing starts with the defaults).
+
+const stored = (name, fallback) => {
+  try {
+    const value = localStorage.getItem(`sx-${name}`);
+    return value === null ? fallback : value === 'si';
+  } catch {
+    return fallback;
+  }
+};
+const store = (name, on) => {
+  try {
+    localStorage.setItem(`sx-${name}`, on ? 'si' : 'no');
+  } catch {
+    // not kept: the setting holds for this page
+  }
+};
 
 const screen = new Screen(canvas, document.getElementById('screen-text'), onDrawn);
 const sound = new Sound(logLimit ? new BoundedLog(logLimit) : null);
 const keyboard = new Keyboard();
+const announcer = new Announcer(document.getElementById('announce'));
 const program = new Program({
   screen, sound, keyboard,
   present(...args) {
@@ -44,6 +80,7 @@ const program = new Program({
   onFail: fail,
 }, { name, jspi: build.jspi, clockOffset: clock.offset });
 const pointer = new Pointer(screen, program);
+const touchKeys = new TouchKeys(document.getElementById('keys'), typeInput, sendKey);
 
 function onDrawn(now, painted) {
   if (!painted) {
@@ -65,10 +102,14 @@ function onDrawn(now, painted) {
 }
 
 function settle() {
-  if (!idleWaiters.length || !isIdle()) {
-    return;
+  const idle = isIdle();
+  if (idle && !program.ended && screen.frames !== announcedFrame && screen.memory) {
+    announcedFrame = screen.frames;
+    announcer.update(screen.cells(), screen.glyphs, screen.view.row);
   }
-  idleWaiters.splice(0).forEach((resolve) => resolve());
+  if (idle && idleWaiters.length) {
+    idleWaiters.splice(0).forEach((resolve) => resolve());
+  }
 }
 
 function isIdle() {
@@ -102,43 +143,136 @@ function fail(e) {
   settle();
 }
 
-function onKey(e) {
-  sound.unlock();
-  if (e.metaKey || e.isComposing || !keyboard.ready()) {
-    return;
-  }
-  const codes = keyboard.codesOf(e);
-  if (codes.length > 0 || Keyboard.browserKey(e)) {
-    e.preventDefault();
-  }
-  if (codes.length === 0) {
-    return;
-  }
+// --- Keys
+
+function sendCodes(codes, moment) {
   if (keyLog) {
     keyLog.push(codes);
   }
   if (program.ended) {
     return;
   }
-  keyAt = e.timeStamp;
+  keyAt = moment;
   program.pushKeys(codes);
 }
+
+// A key by its key value, from a touch key or a system keyboard's text.
+function sendKey(key) {
+  sound.unlock();
+  if (!keyboard.ready()) {
+    return;
+  }
+  const codes = keyboard.codes(key, 0);
+  if (codes.length > 0) {
+    sendCodes(codes, performance.now());
+  }
+}
+
+const isTextField = (e) => e instanceof HTMLElement &&
+  (e.isContentEditable || e.tagName === 'TEXTAREA' || e.tagName === 'SELECT' ||
+    (e.tagName === 'INPUT' && !['button', 'checkbox', 'radio', 'submit', 'reset'].includes(e.type)));
+const isControl = (e) => e instanceof HTMLElement && ['BUTTON', 'A', 'INPUT', 'SUMMARY'].includes(e.tagName);
+
+// Keys reach the program wherever the focus is, but in a text field of the page. A page
+// control that the keyboard reached (after F6) keeps Tab, Enter and Space, as a keyboard
+// user expects; a click never gives a control the focus (onPress).
+function onKey(e) {
+  sound.unlock();
+  if (e.isComposing || !keyboard.ready()) {
+    return;
+  }
+  const onScreen = e.target === canvas || e.target === typeInput;
+  if (!onScreen && isTextField(e.target)) {
+    return;
+  }
+  const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
+  if (e.key === LeaveKey && plain && !e.shiftKey) {
+    if (onScreen) {
+      e.preventDefault();
+      muteButton.focus();
+    }
+    return;
+  }
+  if (!onScreen && isControl(e.target) && plain && ['Tab', 'Enter', ' '].includes(e.key)) {
+    return;
+  }
+  const codes = keyboard.codesOf(e);
+  if (codes.length === 0) {
+    return; // the browser's key (zoom, a new tab, reload...)
+  }
+  e.preventDefault();
+  if (!onScreen) {
+    focusScreen();
+  }
+  sendCodes(codes, e.timeStamp);
+}
+
+function focusScreen() {
+  (touchFocus ? typeInput : canvas).focus({ preventScroll: true });
+}
+
+// A press on a page button leaves the focus where it was, so that the next Enter or Space
+// goes to the program and never presses the button again.
+function onPress(e) {
+  if (e.target instanceof Element && e.target.closest('button')) {
+    e.preventDefault();
+  }
+}
+
+// --- The mouse and touch on the screen
 
 function onPointer(e) {
   if (e.type === 'pointerdown') {
     sound.unlock();
-    canvas.focus();
+    touchFocus = e.pointerType === 'touch' || e.pointerType === 'pen';
+    if (touchFocus) {
+      e.preventDefault(); // the text input takes the focus at the release
+    } else {
+      canvas.focus();
+    }
+  }
+  if (e.type === 'pointerup' && touchFocus) {
+    typeInput.focus({ preventScroll: true }); // opens the system keyboard
   }
   pointer.onEvent(e);
 }
+
+// --- Settings
 
 function setMuted(on) {
   sound.setMuted(on);
   muteButton.setAttribute('aria-pressed', String(on));
   muteButton.textContent = on ? 'Sonido: apagado' : 'Sonido: encendido';
+  store('sin-sonido', on);
 }
 
-// The hooks of the tests and the benchmark.
+function setWholeOnly(on) {
+  wholeButton.setAttribute('aria-pressed', String(on));
+  store('escala-entera', on);
+  fit();
+}
+
+function setTouchKeys(on) {
+  touchKeys.show(on);
+  touchButton.setAttribute('aria-pressed', String(on));
+  store('teclas', on);
+  fit();
+}
+
+function fit() {
+  screen.fit(wholeButton.getAttribute('aria-pressed') === 'true');
+}
+
+// A change of the pixel ratio alone (the window moved to another monitor, the zoom) refits.
+function watchRatio() {
+  const ratio = window.devicePixelRatio || 1;
+  matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', () => {
+    fit();
+    watchRatio();
+  }, { once: true });
+}
+
+// --- The hooks of the tests and the benchmark.
 const sx = {
   exitCode: null,
   closing: null,
@@ -149,6 +283,8 @@ const sx = {
   keyLog: () => (keyLog ? keyLog.entries.slice() : null),
   cells: () => screen.cells(),
   text: () => screen.screenText.textContent,
+  announced: () => announcer.text(),
+  layout: () => screen.layout,
   // Resolves when the program waits for input with none left and its screen is drawn.
   idle: () => new Promise((resolve) => {
     idleWaiters.push(resolve);
@@ -162,14 +298,30 @@ const sx = {
 };
 window.sx = sx;
 
-canvas.addEventListener('keydown', onKey);
+document.addEventListener('keydown', onKey);
+document.addEventListener('mousedown', onPress);
 for (const type of ['pointerdown', 'pointerup', 'pointermove', 'pointerleave']) {
   canvas.addEventListener(type, onPointer);
 }
 canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 muteButton.addEventListener('click', () => setMuted(!sound.muted));
+wholeButton.addEventListener('click', () => setWholeOnly(wholeButton.getAttribute('aria-pressed') !== 'true'));
+touchButton.addEventListener('click', () => setTouchKeys(!touchKeys.shown()));
+if (document.fullscreenEnabled) {
+  fullButton.addEventListener('click', () => {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      frame.requestFullscreen().then(focusScreen, () => {});
+    }
+  });
+} else {
+  fullButton.hidden = true;
+}
 document.getElementById('again').addEventListener('click', () => location.reload());
-window.addEventListener('resize', () => screen.fit());
+new ResizeObserver(fit).observe(frame);
+window.addEventListener('resize', fit);
+watchRatio();
 document.addEventListener('visibilitychange', () => {
   if (document.hidden) {
     screen.onHidden();
@@ -182,8 +334,16 @@ for (const notice of [clock.notice, build.notice]) {
     say(notice.message, false);
   }
 }
-setMuted(false);
-screen.fit();
+
+const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+setMuted(stored('sin-sonido', false));
+wholeButton.setAttribute('aria-pressed', String(stored('escala-entera', false)));
+setTouchKeys(stored('teclas', touchScreen));
+// On a phone held upright, once: sideways the screen is bigger.
+if (touchScreen && matchMedia('(orientation: portrait)').matches && !stored('giro-dicho', false)) {
+  hint.hidden = false;
+  store('giro-dicho', true);
+}
 canvas.focus();
 program.start(loading).catch((e) => {
   if (!(e instanceof RunEnd)) {

@@ -18,6 +18,8 @@
 
 namespace sxasm {
 
+using toolkit::Colour;
+
 using platform::Cp;
 using platform::operator""_cp;
 
@@ -63,13 +65,13 @@ void clearCodeAndFlags() {
 
 void startUp() {
     toolkit::hideCursor();
-    state.soundChoice =
-        toolkit::askYesNo(30, 15, 14, 1, " Activamos Sonidos? ", 'S', 'N', true) == 'S';
+    state.soundChoice = toolkit::askYesNo(30, 15, Colour::Yellow, Colour::Blue,
+                                          " Activamos Sonidos? ", 'S', 'N', true) == 'S';
     toolkit::pause(500);
 
     session::startClock();
     toolkit::hideCursor();
-    toolkit::setColours(15, 0);
+    toolkit::setColours(Colour::White, Colour::Black);
     toolkit::clearScreen();
 
     session::drawMainFrame(Frame);
@@ -84,7 +86,7 @@ void startUp() {
 }
 
 // The Esc button ends its flash in the colours it has in the capture window.
-constexpr session::EscFlash EscButtonFlash = {15, 4, 0};
+constexpr session::EscFlash EscButtonFlash = {Colour::White, Colour::Red, 0};
 
 // The checks common to every format and the look-ups; false when a window rejected the line.
 bool checkAndAssemble() {
@@ -159,7 +161,7 @@ void runAssembler() {
     // A run starts from a clean slate, also after an earlier run in the same process.
     state = LoopState{};
 
-    session::startRun();
+    session::startRun(closingLine());
 
     toolkit::breakOff();
     startUp();

@@ -8,36 +8,37 @@
 
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sxasm {
 
 namespace {
 
-// The bits of one hexadecimal digit through the decimal conversion; false when the
+// The bits of one hexadecimal digit through the decimal conversion; nothing when the
 // conversion rejected the digit (it has shown its window).
-bool digitBits(std::string_view digit, std::string& bits) {
-    std::string decimal;
-    bool ok = false;
-    model::hexToDec(digit, decimal, ok);
-    if (!ok) {
-        return false;
+std::optional<std::string> digitBits(std::string_view digit) {
+    const std::optional<std::string> decimal = model::hexToDec(digit);
+    if (!decimal) {
+        return std::nullopt;
     }
     int value = 0;
-    std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-    bits = model::nibbleToBin(static_cast<std::int16_t>(value));
-    return true;
+    std::from_chars(decimal->data(), decimal->data() + decimal->size(), value);
+    return model::nibbleToBin(static_cast<std::int16_t>(value));
 }
 
 // The opcode, its two digits in binary and the start of the object code.
 bool showOpcode(std::string_view opcode) {
-    std::string low;
-    std::string high;
-    if (!digitBits(opcode.substr(1, 1), low) || !digitBits(opcode.substr(0, 1), high)) {
+    const std::optional<std::string> low = digitBits(opcode.substr(1, 1));
+    if (!low) {
         return false;
     }
-    writeResult(5, 18, high);
-    writeResult(15, 18, low);
+    const std::optional<std::string> high = digitBits(opcode.substr(0, 1));
+    if (!high) {
+        return false;
+    }
+    writeResult(5, 18, *high);
+    writeResult(15, 18, *low);
     writeResult(session::OpcodeColumn, session::FieldRow, opcode);
     writeResult(47, 19, opcode);
     return true;

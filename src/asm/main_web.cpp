@@ -2,5 +2,5 @@
 #include "platform/web/web.hpp"
 
 int main() {
-    return platform::runInBrowser("sxasm", [] { sxasm::runAssembler(); });
+    return platform::runInBrowser([] { sxasm::runAssembler(); });
 }

@@ -30,8 +30,8 @@ struct CalculationState {
 CalculationState& calculation();
 
 // Colours of every field and of the result area, and the fields' cells.
-inline constexpr int FieldFg = runtime::ResultFg;
-inline constexpr int FieldBg = runtime::ResultBg;
+inline constexpr toolkit::Colour FieldFg = runtime::ResultFg;
+inline constexpr toolkit::Colour FieldBg = runtime::ResultBg;
 using session::AddressColumn;
 using session::FieldRow;
 using session::FlagColumn;

@@ -22,6 +22,8 @@
 
 namespace sxcalc {
 
+using toolkit::Colour;
+
 using platform::operator""_cp;
 
 namespace {
@@ -36,7 +38,7 @@ std::string closingLine() {
 
 constexpr session::MainFrame Frame = {"Datos de Entrada", "Datos de Salida", true};
 // The Esc button ends its flash as it was drawn, and the run waits a moment after it.
-constexpr session::EscFlash EscButtonFlash = {0, 7, 500};
+constexpr session::EscFlash EscButtonFlash = {Colour::Black, Colour::LightGrey, 500};
 
 // A format-1/2 opcode: the calculator takes formats 3/4 only.
 constexpr toolkit::ErrorWindow OpcodeNotFormat34 = {
@@ -189,11 +191,11 @@ CalculationState& calculation() {
 void flashEnterBox() {
     platform::ScreenImage* saved = nullptr;
     toolkit::saveScreen(saved);
-    toolkit::drawBoxedText(62, 11, 15, 1, toolkit::EnterButtonText, true);
+    toolkit::drawBoxedText(62, 11, Colour::White, Colour::Blue, toolkit::EnterButtonText, true);
     toolkit::beep(450, 50);
-    toolkit::drawBoxedText(62, 11, 1, 15, toolkit::EnterButtonText, true);
+    toolkit::drawBoxedText(62, 11, Colour::Blue, Colour::White, toolkit::EnterButtonText, true);
     toolkit::pause(150);
-    toolkit::drawBoxedText(62, 11, 15, 1, toolkit::EnterButtonText, true);
+    toolkit::drawBoxedText(62, 11, Colour::White, Colour::Blue, toolkit::EnterButtonText, true);
     toolkit::pause(150);
     toolkit::restoreScreen(saved);
     toolkit::setColours(FieldFg, FieldBg);
@@ -210,7 +212,7 @@ void endRun() {
 }
 
 void runCalculator() {
-    session::startRun();
+    session::startRun(closingLine());
 
     state = CalculationState{};
     toolkit::breakOff();

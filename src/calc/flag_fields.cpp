@@ -12,6 +12,8 @@
 
 namespace sxcalc {
 
+using toolkit::Colour;
+
 using platform::operator""_cp;
 
 namespace {
@@ -128,7 +130,7 @@ char askToModify(std::string_view question, std::string_view value) {
     toolkit::hideCursor();
     std::string upper(question);
     upper.append(value);
-    toolkit::drawLabelBox(12, 6, 14, 1, true, 0, 1, upper, " [S/N]? ");
+    toolkit::drawLabelBox(12, 6, Colour::Yellow, Colour::Blue, true, 0, 1, upper, " [S/N]? ");
     char answer = 0;
     while (answer != 'S' && answer != 'N') {
         answer = static_cast<char>(toolkit::upperKey(toolkit::readKey()));
@@ -151,7 +153,7 @@ Next enterFlag(int field) {
         const std::uint8_t code = readFlag(field);
         if (isBit(static_cast<char>(code))) {
             // While b is being corrected its key is taken without the flash.
-            if (!(field == FieldB && s.backStep)) {
+            if (field != FieldB || !s.backStep) {
                 flashEnterBox();
             }
             return acceptFlag(field);

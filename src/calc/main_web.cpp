@@ -2,5 +2,5 @@
 #include "platform/web/web.hpp"
 
 int main() {
-    return platform::runInBrowser("sxcalc", [] { sxcalc::runCalculator(); });
+    return platform::runInBrowser([] { sxcalc::runCalculator(); });
 }

@@ -15,19 +15,21 @@
 
 namespace help {
 
-ColourPair HelpColours{0, 3};
+using toolkit::Colour;
+
+ColourPair HelpColours{Colour::Black, Colour::Cyan};
 
 using platform::operator""_cp;
 
 namespace {
 
-constexpr ColourPair ColourHelpColours{0, 3};
-constexpr ColourPair MonoHelpColours{0, 7};
+constexpr ColourPair ColourHelpColours{Colour::Black, Colour::Cyan};
+constexpr ColourPair MonoHelpColours{Colour::Black, Colour::LightGrey};
 
 // --- About box
 constexpr int AboutFaceColumn = 30;
-constexpr int AboutFg = 0;
-constexpr int AboutBg = 7;
+constexpr Colour AboutFg = Colour::Black;
+constexpr Colour AboutBg = Colour::LightGrey;
 
 // --- Bibliography page
 constexpr int BibliographyColumn = 12;
@@ -66,7 +68,7 @@ void showAbout(model::Program program) {
     platform::ScreenImage* boxScreen = nullptr;
     toolkit::saveScreen(boxScreen);
     toolkit::hideCursor();
-    toolkit::drawWindow(18, 5, 53, 22, 15, 7, true, 0, ' ', 2, " Acerca ");
+    toolkit::drawWindow({18, 5, 53, 22}, {Colour::White, Colour::LightGrey}, " Acerca ");
     if (program == model::Program::Assembler) {
         toolkit::writeAt(22, 8, AboutFg, AboutBg, "Quelmar");
     } else {
@@ -92,7 +94,7 @@ BibliographyExit showBibliography(const BibliographyRuns& runs) {
     // The last page's bottom labels give way to plain frame.
     toolkit::writeAt(67, 24, fg, bg, doubleLine(runs.overPageDown));
     toolkit::writeAt(4, 24, fg, bg, doubleLine(runs.overEsc));
-    toolkit::drawWindow(10, 5, 70, 21, fg, bg, true, 0, ' ', 2, " BIBLIOGRAFIA ");
+    toolkit::drawWindow({10, 5, 70, 21}, {fg, bg}, " BIBLIOGRAFIA ");
     for (const PageLine& line : BibliographyLines) {
         toolkit::writeAt(BibliographyColumn, line.row, fg, bg, line.text);
     }
@@ -115,11 +117,12 @@ void showAnalyzing() {
     toolkit::hideCursor();
     platform::ScreenImage* saved = nullptr;
     toolkit::saveScreen(saved);
-    toolkit::writeAt(SpinnerColumn, SpinnerRow, 0, 7, "[|]...Analizando");
+    toolkit::writeAt(SpinnerColumn, SpinnerRow, Colour::Black, Colour::LightGrey,
+                     "[|]...Analizando");
     const int passes = m.random(10);
     for (int pass = 0; pass < passes; ++pass) {
         for (const std::string_view frame : SpinnerFrames) {
-            toolkit::writeAt(SpinnerColumn, SpinnerRow, 0, 7, frame);
+            toolkit::writeAt(SpinnerColumn, SpinnerRow, Colour::Black, Colour::LightGrey, frame);
             // The frequency is drawn before the duration.
             const int hertz = m.random(1000);
             const int milliseconds = m.random(50);

@@ -9,6 +9,8 @@
 
 namespace help {
 
+using toolkit::Colour;
+
 using platform::operator""_cp;
 
 namespace {
@@ -23,8 +25,7 @@ constexpr int LabelColumn = 67;
 
 void drawPage(const Book& book, int number) {
     const auto [fg, bg] = HelpColours;
-    toolkit::drawWindow(FrameLeft, FrameTop, FrameRight, FrameBottom, fg, bg, true, 0, ' ', 2,
-                        " AYUDA ");
+    toolkit::drawWindow({FrameLeft, FrameTop, FrameRight, FrameBottom}, {fg, bg}, " AYUDA ");
     toolkit::writeAt(PageTextColumn, FrameTop, fg, bg, "Pagina " + std::to_string(number));
     for (const PageLine& line : book.pages[static_cast<std::size_t>(number - 1)]) {
         toolkit::writeAt(PageTextColumn, line.row, fg, bg, line.text);
@@ -41,7 +42,7 @@ void runPager(const Book& book) {
     platform::ScreenImage* entryScreen = nullptr;
     toolkit::saveScreen(entryScreen);
     toolkit::hideCursor();
-    toolkit::setColours(15, 0);
+    toolkit::setColours(Colour::White, Colour::Black);
 
     const int lastPage = static_cast<int>(book.pages.size());
     int page = 1;

@@ -73,8 +73,7 @@ void showInvalidFormat() {
 // that is no digit of the source base adds nothing, and one that sorts after its highest
 // digit is bad. A value whose result would not fit the 10-digit working text is refused
 // like a bad character rather than come back wrong.
-void convert(std::string_view text, int sourceBase, int targetBase, std::string& result, bool& ok) {
-    ok = true;
+std::optional<std::string> convert(std::string_view text, int sourceBase, int targetBase) {
     const auto highest = static_cast<unsigned char>(sourceBase == 10 ? '9' : 'F');
     const std::uint64_t limit = largestResult(targetBase);
     const auto s = static_cast<std::uint64_t>(sourceBase);
@@ -95,10 +94,9 @@ void convert(std::string_view text, int sourceBase, int targetBase, std::string&
     }
     if (bad || tooLarge) {
         showInvalidFormat();
-        ok = false;
-        return;
+        return std::nullopt;
     }
-    result = digits::toBase(value, targetBase);
+    return digits::toBase(value, targetBase);
 }
 
 } // namespace
@@ -129,13 +127,11 @@ double realPower(double base, double exponent) {
     return product;
 }
 
-std::string binToDec(std::string_view text, bool& failed) {
-    failed = false;
+std::optional<std::string> binToDec(std::string_view text) {
     int value = 0;
     for (std::size_t k = 0; k < 4; ++k) {
         if (k >= text.size() || (text[k] != '0' && text[k] != '1')) {
-            failed = true;
-            return {};
+            return std::nullopt;
         }
         value = value * 2 + (text[k] - '0');
     }
@@ -150,12 +146,12 @@ std::string nibbleToBin(std::int16_t value) {
     return out;
 }
 
-void decToHex(std::string_view text, std::string& result, bool& ok) {
-    convert(text, 10, 16, result, ok);
+std::optional<std::string> decToHex(std::string_view text) {
+    return convert(text, 10, 16);
 }
 
-void hexToDec(std::string_view text, std::string& result, bool& ok) {
-    convert(text, 16, 10, result, ok);
+std::optional<std::string> hexToDec(std::string_view text) {
+    return convert(text, 16, 10);
 }
 
 } // namespace model

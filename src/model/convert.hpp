@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,13 +11,12 @@ namespace model {
 inline constexpr std::string_view DigitAlphabet = "0123456789ABCDEF";
 
 double realPower(double base, double exponent);
-// Decimal text of the first four characters read as bits; failed when one is not 0 or 1.
-std::string binToDec(std::string_view text, bool& failed);
+// Decimal text of the first four characters read as bits; nothing when one is not 0 or 1.
+std::optional<std::string> binToDec(std::string_view text);
 // The low four bits of value as four characters '0'/'1', most significant first.
 std::string nibbleToBin(std::int16_t value);
-// On a bad character both show the "Formato Hexadecimal Invalido" window, set ok to false
-// and leave result as the caller had it.
-void decToHex(std::string_view text, std::string& result, bool& ok);
-void hexToDec(std::string_view text, std::string& result, bool& ok);
+// On a bad character both show the "Formato Hexadecimal Invalido" window and give nothing.
+std::optional<std::string> decToHex(std::string_view text);
+std::optional<std::string> hexToDec(std::string_view text);
 
 } // namespace model

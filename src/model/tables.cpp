@@ -35,12 +35,13 @@ bool isCode(const std::array<std::string_view, Size>& table, std::string_view te
 }
 
 template <std::size_t Size>
-void findOpcode(const std::array<std::string_view, Size>& table, std::string& text, bool& found) {
+std::optional<std::string_view> findOpcode(const std::array<std::string_view, Size>& table,
+                                           std::string_view text) {
     const std::size_t row = mnemonicRow(table, text);
-    found = row != 0;
-    if (found) {
-        text = std::string(table[2 * row]);
+    if (row == 0) {
+        return std::nullopt;
     }
+    return table[2 * row];
 }
 
 } // namespace
@@ -73,14 +74,14 @@ bool isFormat34Mnemonic(std::string_view text) {
     return mnemonicRow(Format34Table, text) != 0;
 }
 
-void findFormat1Opcode(std::string& text, bool& found) {
-    findOpcode(Format1Table, text, found);
+std::optional<std::string_view> findFormat1Opcode(std::string_view mnemonic) {
+    return findOpcode(Format1Table, mnemonic);
 }
-void findFormat2Opcode(std::string& text, bool& found) {
-    findOpcode(Format2Table, text, found);
+std::optional<std::string_view> findFormat2Opcode(std::string_view mnemonic) {
+    return findOpcode(Format2Table, mnemonic);
 }
-void findFormat34Opcode(std::string& text, bool& found) {
-    findOpcode(Format34Table, text, found);
+std::optional<std::string_view> findFormat34Opcode(std::string_view mnemonic) {
+    return findOpcode(Format34Table, mnemonic);
 }
 
 bool isFormat12Code(std::string_view text) {

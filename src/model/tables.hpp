@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -169,11 +170,10 @@ inline constexpr int Format3FieldMax = 0xFFF;
 bool isFormat1Mnemonic(std::string_view text);
 bool isFormat2Mnemonic(std::string_view text);
 bool isFormat34Mnemonic(std::string_view text);
-// When text is the mnemonic of a row: found = true and text becomes the row's opcode text;
-// otherwise found = false and text is left as it was.
-void findFormat1Opcode(std::string& text, bool& found);
-void findFormat2Opcode(std::string& text, bool& found);
-void findFormat34Opcode(std::string& text, bool& found);
+// The opcode text of the row whose mnemonic is exactly that, or nothing.
+std::optional<std::string_view> findFormat1Opcode(std::string_view mnemonic);
+std::optional<std::string_view> findFormat2Opcode(std::string_view mnemonic);
+std::optional<std::string_view> findFormat34Opcode(std::string_view mnemonic);
 
 bool isFormat12Code(std::string_view text);
 bool isFormat34Code(std::string_view text);

@@ -1,5 +1,8 @@
 #include "platform/console.hpp"
 
+#include "platform/cp437.hpp"
+#include "platform/utf8.hpp"
+
 #include <algorithm>
 
 namespace platform {
@@ -47,10 +50,10 @@ void ConsoleModel::put(std::uint8_t c) {
     case '\r':
         column_ = 1;
         return;
-    case 7:
+    case '\a':
         ++bells_;
         return;
-    case 8:
+    case '\b':
         if (column_ > 1) {
             --column_;
         }
@@ -65,6 +68,18 @@ void ConsoleModel::put(std::uint8_t c) {
         column_ = 1;
         lineFeed();
     }
+}
+
+std::string ConsoleModel::transcript() const {
+    std::string out;
+    for (const char ch : sinceClear_) {
+        if (ch == '\n' || ch == '\r' || ch == '\b') {
+            out.push_back(ch);
+        } else if (ch != '\a') {
+            appendUtf8(out, glyphOf(static_cast<std::uint8_t>(ch)));
+        }
+    }
+    return out;
 }
 
 } // namespace platform

@@ -24,6 +24,9 @@ class ConsoleModel {
     int bells() const { return bells_; }
     // Everything written since the last clear, as the lines a user would read (code page 437).
     const std::string& sinceClear() const { return sinceClear_; }
+    // The same as a shell shows it when the run has ended: the glyphs in UTF-8, line ends and
+    // backspaces kept, bells left out (they are rung apart).
+    std::string transcript() const;
 
   private:
     void put(std::uint8_t c);

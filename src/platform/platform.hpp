@@ -1,7 +1,7 @@
 // The machine both programs run on: the services of the PC text-mode system they were
 // designed for, and nothing else. Everything above src/platform reaches the outside world
-// only through this interface; a backend (the real terminal, or the headless scripted
-// machine of the tests) provides it.
+// only through this interface; a backend (the real terminal, the web page, or the headless
+// scripted machine of the tests) provides it.
 #pragma once
 
 #include <array>
@@ -63,12 +63,19 @@ struct MouseState {
 // program draws over the cells the handler drew, a tick repaints them before the screen is
 // shown. A handler that says nothing shows nothing that changes by itself; when the program
 // changes what a handler is to show, it asks for the next tick on time (tickSoon), as
-// installing a handler does.
+// installing a handler does; that tick runs before the screen is next shown.
 using TickHandler = std::function<void()>;
 
 // Video modes as the BIOS reports them.
 inline constexpr int ColourTextMode = 3;
 inline constexpr int MonoTextMode = 7;
+
+// The speaker sounds a tone above this pitch; one at or below it is silence.
+inline constexpr int SilentAtOrBelowHertz = 18;
+// What the speaker plays for a tone of that pitch: the pitch, or 0 (silence).
+constexpr int audibleHertz(int hertz) {
+    return hertz > SilentAtOrBelowHertz ? hertz : 0;
+}
 
 class Platform {
   public:
@@ -112,7 +119,7 @@ class Platform {
     // not stretch on a loaded machine (the siren) wait for absolute deadlines.
     virtual std::int64_t monotonicMicros() = 0;
     virtual void delayUntil(std::int64_t micros) = 0;
-    // Speaker tone; 18 Hz or less is silence.
+    // Speaker tone; a pitch that is not audible (audibleHertz) is silence.
     virtual void toneOn(int hertz) = 0;
     virtual void toneOff() = 0;
     // Deterministic pseudo-random number 0 <= r < bound (0 for bound <= 0).
@@ -152,6 +159,13 @@ class Platform {
     // --- Process end: never returns.
     [[noreturn]] virtual void exit(int code) = 0;
 };
+
+// The run's own way to end when the user asks for it outside the program (Esc under the
+// terminal's too-small notice): set by the runtime, it prints the program's closing lines and
+// never returns. quitRun calls it; without one, the machine's exit(0).
+using QuitHandler = std::function<void()>;
+void setQuitHandler(QuitHandler handler);
+[[noreturn]] void quitRun();
 
 // The machine of the current run. Every layer above reaches the platform through this.
 Platform& machine();

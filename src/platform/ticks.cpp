@@ -38,6 +38,7 @@ void TickSchedule::hold(std::int64_t until, int offset, int bytes) {
 void TickSchedule::soon() {
     held_ = true;
     holdUntil_ = std::numeric_limits<std::int64_t>::min();
+    unknown_ = true;
 }
 
 void TickSchedule::runOne(std::int64_t now, const ScreenMemory& screen, const Tick& tick) {
@@ -47,6 +48,7 @@ void TickSchedule::runOne(std::int64_t now, const ScreenMemory& screen, const Ti
     shownNow_.clear();
     tick();
     running_ = false;
+    unknown_ = false;
     ++next_;
     ++run_;
     lastRunAt_ = now;
@@ -55,7 +57,7 @@ void TickSchedule::runOne(std::int64_t now, const ScreenMemory& screen, const Ti
     shown_.swap(shownNow_);
     drawn_.clear();
     for (const Span& s : shown_) {
-        const auto from = screen.begin() + s.offset;
+        const std::uint8_t* const from = screen.data() + s.offset;
         drawn_.insert(drawn_.end(), from, from + s.bytes);
     }
 }
@@ -97,7 +99,7 @@ long TickSchedule::runDue(std::int64_t now, const ScreenMemory& screen, const Ti
 }
 
 bool TickSchedule::repair(std::int64_t now, const ScreenMemory& screen, const Tick& tick) {
-    if (!held_ || !drawnOver(screen) || !mayRunAhead(now)) {
+    if (!held_ || !(unknown_ || drawnOver(screen)) || !mayRunAhead(now)) {
         return false;
     }
     runOne(now, screen, tick);

@@ -13,7 +13,9 @@
 // ahead of the grid then). Ahead of the grid means at most MaxLead ticks: the grid then
 // catches up, with no tick of its own until it is level again. A handler that says nothing
 // shows nothing that changes on its own: the ticks it sees run at the program's next wait.
-// Until the first tick, and after soon(), the next tick runs on time.
+// Until the first tick the next one runs on time. After soon() (a handler installed, or what it
+// shows changed) it runs before the screen is next shown, ahead of the grid if need be, so
+// that no frame shows the screen without the handler's work.
 //
 // Pure bookkeeping on given moments: nothing here reads a clock or touches a device.
 #pragma once
@@ -43,8 +45,9 @@ class TickSchedule {
     // Runs the ticks whose moments have come by now (of monotonicMicros), and one ahead of the
     // grid when a hold ended since the last tick ran. Returns how many ran.
     long runDue(std::int64_t now, const ScreenMemory& screen, const Tick& tick);
-    // Before the screen is shown: when the program drew over what the ticks showed, the next
-    // tick runs now to repaint it. Returns whether it ran.
+    // Before the screen is shown: when the program drew over what the ticks showed, or a
+    // handler's work is not known yet (soon), the next tick runs now to draw it. Returns
+    // whether it ran.
     bool repair(std::int64_t now, const ScreenMemory& screen, const Tick& tick);
     // The next moment the machine must be awake for the ticks, or Never.
     std::int64_t wakeAt(const ScreenMemory& screen) const;
@@ -52,7 +55,8 @@ class TickSchedule {
     // A handler's word, while its tick runs (see Platform::holdTicks).
     void hold(std::int64_t until, int offset, int bytes);
     // The next tick on time, whatever the last one held (a handler installed, or its state
-    // changed by the program). So it is at the start too: no handler has said anything yet.
+    // changed by the program), and before the screen is next shown (repair). So it is at the
+    // start too, on time: no handler has said anything yet.
     void soon();
 
     long ticksRun() const { return run_; }
@@ -75,6 +79,7 @@ class TickSchedule {
     std::int64_t holdUntil_ = std::numeric_limits<std::int64_t>::min();
     std::vector<Span> shown_;
     std::vector<std::uint8_t> drawn_; // the bytes of shown_ as the tick left them
+    bool unknown_ = false;            // soon() since the last tick: its work is not known
     // What they are saying during the tick that runs now.
     bool running_ = false;
     bool heldNow_ = false;

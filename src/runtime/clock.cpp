@@ -27,8 +27,8 @@ struct ClockState {
     platform::Platform* owner = nullptr;
     int column = 0;
     int row = 0;
-    int fg = 0;
-    int bg = 0;
+    toolkit::Colour fg = toolkit::Colour::Black;
+    toolkit::Colour bg = toolkit::Colour::Black;
     platform::TickHandler previous;
 };
 
@@ -88,7 +88,7 @@ std::string twoDigitText(std::int64_t value) {
 
 } // namespace
 
-void installClock(int column, int row, int fg, int bg) {
+void installClock(int column, int row, toolkit::Colour fg, toolkit::Colour bg) {
     auto& m = platform::machine();
     if (!clock.installed) {
         if (m.freeHeap() < static_cast<long>(sizeof(platform::ScreenImage))) {
@@ -167,7 +167,7 @@ void clockTick() {
         for (std::size_t i = 0; i < StripCells; ++i) {
             screen[at + 2 * i] = static_cast<std::uint8_t>(text[i]);
         }
-        const auto attribute = static_cast<std::uint8_t>((clock.fg + 16 * clock.bg) & 0xFF);
+        const std::uint8_t attribute = toolkit::cellAttribute(clock.fg, clock.bg);
         for (std::size_t i = 0; i < StripCells; ++i) {
             screen[at + 2 * i + 1] = attribute;
         }

@@ -1,11 +1,13 @@
 // The on-screen clock, ticking in the bottom row, and the elapsed run time.
 #pragma once
 
+#include "toolkit/colour.hpp"
+
 namespace runtime {
 
 // Hooks the timer tick and keeps the clock's place and colours; nothing shows until
 // showClock(true). Calling it again while installed moves or recolours the same clock.
-void installClock(int column, int row, int fg, int bg);
+void installClock(int column, int row, toolkit::Colour fg, toolkit::Colour bg);
 // true: saves the cells under the clock and lets each tick draw it; false: stops drawing and
 // puts those cells back.
 void showClock(bool visible);

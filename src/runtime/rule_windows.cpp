@@ -9,6 +9,8 @@
 
 namespace runtime {
 
+using toolkit::Colour;
+
 namespace {
 
 using model::Program;
@@ -156,7 +158,7 @@ constexpr ErrorWindow ConversionWindow = [] {
     return window;
 }();
 
-void drawEnterButton(int fg, int bg) {
+void drawEnterButton(Colour fg, Colour bg) {
     toolkit::drawBoxedText(30, 22, fg, bg, toolkit::EnterButtonText, true);
 }
 
@@ -216,9 +218,11 @@ void baseRegisterNote() {
     hideCursor();
     ScreenImage* page = nullptr;
     saveScreen(page);
-    drawWindow(8, 5, 77, 24, 15, 7, true, 0, ' ', 2, "Ayuda");
+    drawWindow({8, 5, 77, 24}, {Colour::White, Colour::LightGrey}, "Ayuda");
     int row = 7;
-    const auto note = [&row](std::string_view text) { writeAt(10, row++, 0, 7, text); };
+    const auto note = [&row](std::string_view text) {
+        writeAt(10, row++, Colour::Black, Colour::LightGrey, text);
+    };
     note("El registro (B)=6000H, usando una direccion mayor a 6000H");
     note("como por ejemplo: 7000H es válido, pero,al darse el"_cp);
     note("desplazamiento generará un valor de 16 bits ó de 4 caracteres"_cp);
@@ -234,17 +238,17 @@ void baseRegisterNote() {
     note("válidos. Intente pues dar algun valor."_cp);
     ScreenImage* underButton = nullptr;
     saveScreen(underButton);
-    drawEnterButton(15, 1);
+    drawEnterButton(Colour::White, Colour::Blue);
     waitForEnter();
     beep(450, 50);
-    drawEnterButton(1, 15);
+    drawEnterButton(Colour::Blue, Colour::White);
     pause(150);
-    drawEnterButton(15, 1);
+    drawEnterButton(Colour::White, Colour::Blue);
     pause(150);
     restoreScreen(underButton);
     pause(250);
     restoreScreen(page);
-    setColours(15, 5);
+    setColours(Colour::White, Colour::Magenta);
 }
 
 } // namespace runtime

@@ -13,8 +13,8 @@
 namespace runtime {
 
 // Colours of the result area, and of the fields of both main screens: white on magenta.
-inline constexpr int ResultFg = 15;
-inline constexpr int ResultBg = 5;
+inline constexpr toolkit::Colour ResultFg = toolkit::Colour::White;
+inline constexpr toolkit::Colour ResultBg = toolkit::Colour::Magenta;
 // Where the object code of formats 3 and 4 begins: its head digits, then the address part.
 inline constexpr int ObjectCodeColumn = 47;
 inline constexpr int ObjectCodeRow = 19;

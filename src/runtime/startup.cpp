@@ -89,9 +89,14 @@ void takeClockOff() {
 } // namespace
 
 void resetState() {
+    platform::setQuitHandler(nullptr);
     resetClockState();
     toolkit::resetState();
     model::resetState();
+}
+
+void setClosingLine(std::string_view line) {
+    platform::setQuitHandler([closing = std::string(line)] { fatalStop(closing); });
 }
 
 void utilityStartup() {

@@ -10,6 +10,9 @@ inline constexpr std::string_view ProjectName = "Proyecto Herramientas SIC/XE";
 
 // Puts the runtime and every layer below back to a fresh run's state.
 void resetState();
+// The program's closing line: a run the user ends from outside the program (Esc under the
+// terminal's too-small notice, platform::quitRun) ends through fatalStop with it.
+void setClosingLine(std::string_view line);
 // Runs once before any program code: break off, start time, display kind, the two gates,
 // alert colours. Installs the heap-overflow stop and the rule windows for the run.
 void utilityStartup();

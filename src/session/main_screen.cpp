@@ -12,6 +12,8 @@
 
 namespace session {
 
+using toolkit::Colour;
+
 using platform::operator""_cp;
 
 namespace {
@@ -31,14 +33,15 @@ void drawMainFrame(const MainFrame& frame) {
     using toolkit::drawBoxedText;
     using toolkit::drawLabelBox;
     using toolkit::writeAt;
-    toolkit::drawWindow(1, 1, 79, 15, 0, 7, true, 0, ' ', 2, frame.inputTitle);
-    toolkit::drawWindow(1, 16, 79, 24, 0, 7, true, 0, ' ', 2, frame.outputTitle);
-    writeAt(1, 25, 0, 7, std::string(79, ' '));
-    writeAt(2, 25, 4, 7, "F1");
-    writeAt(4, 25, 0, 7, " = Ayuda");
+    const toolkit::WindowStyle style{Colour::Black, Colour::LightGrey};
+    toolkit::drawWindow({1, 1, 79, 15}, style, frame.inputTitle);
+    toolkit::drawWindow({1, 16, 79, 24}, style, frame.outputTitle);
+    writeAt(1, 25, Colour::Black, Colour::LightGrey, std::string(79, ' '));
+    writeAt(2, 25, Colour::Red, Colour::LightGrey, "F1");
+    writeAt(4, 25, Colour::Black, Colour::LightGrey, " = Ayuda");
     if (frame.tabHint) {
-        writeAt(14, 25, 4, 7, "Tab");
-        writeAt(18, 25, 0, 7, " = Corregir hacia atras");
+        writeAt(14, 25, Colour::Red, Colour::LightGrey, "Tab");
+        writeAt(18, 25, Colour::Black, Colour::LightGrey, " = Corregir hacia atras");
     }
     drawLabelBox(6, 3, ResultFg, ResultBg, true, 0, 2, "Codigo Operador", "[  ]");
     constexpr std::array<std::string_view, FlagColumn.size()> flagNames = {"n", "i", "x",
@@ -51,18 +54,18 @@ void drawMainFrame(const MainFrame& frame) {
         drawBoxedText(column, 18, ResultFg, ResultBg, "[    ]", true);
     }
     drawLabelBox(44, 18, ResultFg, ResultBg, true, 0, 2, "Codigo Objeto", "[         ]");
-    drawBoxedText(4, 22, 0, 7, EscButtonText, true);
-    drawBoxedText(62, 11, 15, 1, toolkit::EnterButtonText, true);
+    drawBoxedText(4, 22, Colour::Black, Colour::LightGrey, EscButtonText, true);
+    drawBoxedText(62, 11, Colour::White, Colour::Blue, toolkit::EnterButtonText, true);
 }
 
 void flashEscButton(const EscFlash& flash) {
     toolkit::ScreenImage* saved = nullptr;
     toolkit::saveScreen(saved);
-    toolkit::drawBoxedText(4, 22, 0, 7, EscButtonText, true);
+    toolkit::drawBoxedText(4, 22, Colour::Black, Colour::LightGrey, EscButtonText, true);
     toolkit::beep(1000, 500);
-    toolkit::drawBoxedText(4, 22, 7, 0, EscButtonText, true);
+    toolkit::drawBoxedText(4, 22, Colour::LightGrey, Colour::Black, EscButtonText, true);
     toolkit::pause(200);
-    toolkit::drawBoxedText(4, 22, 0, 7, EscButtonText, true);
+    toolkit::drawBoxedText(4, 22, Colour::Black, Colour::LightGrey, EscButtonText, true);
     toolkit::pause(150);
     toolkit::drawBoxedText(4, 22, flash.lastFg, flash.lastBg, EscButtonText, true);
     toolkit::pause(300);
@@ -71,13 +74,13 @@ void flashEscButton(const EscFlash& flash) {
 }
 
 void startClock() {
-    runtime::installClock(71, 25, 0, 7);
+    runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
     runtime::showClock(true);
 }
 
 bool askToContinue() {
-    return toolkit::askYesNo(14, 22, 14, 1, "DESEAS SEGUIR CON EL PROGRAMA ", 'S', 'N', true) ==
-           'S';
+    return toolkit::askYesNo(14, 22, Colour::Yellow, Colour::Blue, "DESEAS SEGUIR CON EL PROGRAMA ",
+                             'S', 'N', true) == 'S';
 }
 
 void showUnknownOpcode() {

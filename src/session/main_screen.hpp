@@ -2,6 +2,8 @@
 // button and its flash, the closing question of a result and the unknown-opcode window.
 #pragma once
 
+#include "toolkit/colour.hpp"
+
 #include <array>
 #include <string_view>
 
@@ -29,8 +31,8 @@ void drawMainFrame(const MainFrame& frame);
 
 // How the Esc button's flash ends: its last colours and a pause after the screen is back.
 struct EscFlash {
-    int lastFg;
-    int lastBg;
+    toolkit::Colour lastFg;
+    toolkit::Colour lastBg;
     int pauseAfter;
 };
 // Lights the Esc button up before the run ends; its tone sounds whatever the sound choice.

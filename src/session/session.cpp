@@ -11,8 +11,9 @@ void resetState() {
     help::resetState();
 }
 
-void startRun() {
+void startRun(std::string_view closingLine) {
     resetState();
+    runtime::setClosingLine(closingLine);
     runtime::utilityStartup();
     runtime::clockStartup();
     help::helpStartup();

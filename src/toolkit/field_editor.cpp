@@ -40,7 +40,7 @@ struct Variant {
     bool helpAfterEnter; // help stays true after Enter (assembler)
 };
 
-void runEditor(int column, int row, int fg, int bg, std::string& text, int maxLen, bool keep,
+void runEditor(int column, int row, Colour fg, Colour bg, std::string& text, int maxLen, bool keep,
                bool& accepted, bool& help, bool& back, Variant variant) {
     accepted = true;
     help = true;
@@ -246,13 +246,13 @@ void wordLeft(const std::string& text, int& pos) {
     pos = at + 1;
 }
 
-void editField(int column, int row, int fg, int bg, std::string& text, int maxLen, bool keep,
+void editField(int column, int row, Colour fg, Colour bg, std::string& text, int maxLen, bool keep,
                bool& accepted, bool& help, bool& back) {
     runEditor(column, row, fg, bg, text, maxLen, keep, accepted, help, back,
               Variant{.tabEnds = true, .helpAfterEnter = false});
 }
 
-void editField(int column, int row, int fg, int bg, std::string& text, int maxLen, bool keep,
+void editField(int column, int row, Colour fg, Colour bg, std::string& text, int maxLen, bool keep,
                bool& accepted, bool& help) {
     bool back = false;
     runEditor(column, row, fg, bg, text, maxLen, keep, accepted, help, back,

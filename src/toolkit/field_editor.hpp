@@ -1,6 +1,8 @@
 // The one-line field editor of both programs.
 #pragma once
 
+#include "toolkit/colour.hpp"
+
 #include <string>
 
 namespace toolkit {
@@ -11,10 +13,10 @@ void wordRight(const std::string& text, int& pos, int filled);
 void wordLeft(const std::string& text, int& pos);
 
 // The calculator's variant: Tab ends the edit with back = true; Enter sets help false.
-void editField(int column, int row, int fg, int bg, std::string& text, int maxLen, bool keep,
+void editField(int column, int row, Colour fg, Colour bg, std::string& text, int maxLen, bool keep,
                bool& accepted, bool& help, bool& back);
 // The assembler's variant: Tab is a character; help stays true after Enter.
-void editField(int column, int row, int fg, int bg, std::string& text, int maxLen, bool keep,
+void editField(int column, int row, Colour fg, Colour bg, std::string& text, int maxLen, bool keep,
                bool& accepted, bool& help);
 
 } // namespace toolkit

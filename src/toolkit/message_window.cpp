@@ -9,8 +9,8 @@ namespace toolkit {
 
 namespace {
 
-constexpr int TextFg = 15;
-constexpr int TextBg = 1;
+constexpr Colour TextFg = Colour::White;
+constexpr Colour TextBg = Colour::Blue;
 constexpr int SirenSweeps = 3;
 
 void waitForClosingKey(const ErrorWindow& window) {
@@ -36,10 +36,9 @@ void showErrorWindow(const ErrorWindow& window) {
     ScreenImage* saved = nullptr;
     saveScreen(saved);
     if (window.setsConsoleColours) {
-        setColours(15, 0);
+        setColours(Colour::White, Colour::Black);
     }
-    const Rectangle& r = window.frame;
-    drawWindow(r.left, r.top, r.right, r.bottom, TextFg, TextBg, true, 0, ' ', 2, window.title);
+    drawWindow(window.frame, {TextFg, TextBg}, window.title);
     if (window.setsConsoleColours) {
         setColours(TextFg, TextBg);
     }
@@ -52,7 +51,7 @@ void showErrorWindow(const ErrorWindow& window) {
     writeAt(window.closing.column, window.closing.row, TextFg, TextBg, window.closing.text);
     waitForClosingKey(window);
     if (window.setsConsoleColours) {
-        setColours(15, 0);
+        setColours(Colour::White, Colour::Black);
     }
     restoreScreen(saved);
 }

@@ -2,6 +2,8 @@
 // Every error window is a constant ErrorWindow, and showErrorWindow shows any of them.
 #pragma once
 
+#include "toolkit/window.hpp"
+
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -13,14 +15,6 @@ struct TextAt {
     int column;
     int row;
     std::string_view text;
-};
-
-// Corners of a window: (left, top) and (right, bottom).
-struct Rectangle {
-    int left;
-    int top;
-    int right;
-    int bottom;
 };
 
 // The prompt that closes most error windows (two blanks between the words).

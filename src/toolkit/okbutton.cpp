@@ -19,11 +19,11 @@ constexpr int BottomPixel = 152;
 // 'K' upper-cased is also the second code of the Left arrow.
 constexpr std::uint8_t KeyK = 'K';
 
-void drawFace(int faceColumn, int row, int fg, int bg) {
+void drawFace(int faceColumn, int row, Colour fg, Colour bg) {
     drawBoxedText(faceColumn, row, fg, bg, std::string_view("           ", FaceWidth), true);
 }
 
-void drawLetters(int faceColumn, int oFg, int oBg, int kFg, int kBg) {
+void drawLetters(int faceColumn, Colour oFg, Colour oBg, Colour kFg, Colour kBg) {
     writeAt(faceColumn + 4, ButtonRow, oFg, oBg, "O");
     writeAt(faceColumn + 5, ButtonRow, kFg, kBg, "K");
 }
@@ -61,8 +61,8 @@ void waitOkButton(int faceColumn, OkWaitState& state) {
 
 void drawOkButton(int faceColumn, platform::ScreenImage*& savedUnderButton) {
     saveScreen(savedUnderButton);
-    drawFace(faceColumn, ButtonRow, 15, 2);
-    drawLetters(faceColumn, 15, 2, 14, 2);
+    drawFace(faceColumn, ButtonRow, Colour::White, Colour::Green);
+    drawLetters(faceColumn, Colour::White, Colour::Green, Colour::Yellow, Colour::Green);
 }
 
 void confirmOkButton(int faceColumn, platform::ScreenImage*& savedUnderButton,
@@ -71,12 +71,12 @@ void confirmOkButton(int faceColumn, platform::ScreenImage*& savedUnderButton,
         beep(450, 50);
     }
     // Pressed: the colours swap; backgrounds 15 and 14 carry the blink bit.
-    drawFace(faceColumn, ButtonRow, 2, 15);
-    drawLetters(faceColumn, 2, 15, 2, 14);
+    drawFace(faceColumn, ButtonRow, Colour::Green, Colour::White);
+    drawLetters(faceColumn, Colour::Green, Colour::White, Colour::Green, Colour::Yellow);
     pause(150);
     // Released: the face is drawn one row lower, the letters stay on row 19.
-    drawFace(faceColumn, ButtonRow + 1, 15, 2);
-    drawLetters(faceColumn, 15, 2, 14, 2);
+    drawFace(faceColumn, ButtonRow + 1, Colour::White, Colour::Green);
+    drawLetters(faceColumn, Colour::White, Colour::Green, Colour::Yellow, Colour::Green);
     pause(50);
     restoreScreen(savedUnderButton);
     pause(100);

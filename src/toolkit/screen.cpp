@@ -67,7 +67,9 @@ void detectDisplay() {
     CursorEndLine = CursorBase + 7;
 }
 
-void setColours(int foreground, int background) {
+void setColours(Colour fg, Colour bg) {
+    const int foreground = colourNumber(fg);
+    const int background = colourNumber(bg);
     auto& m = platform::machine();
     int attribute = m.textAttribute();
     attribute = (attribute & 0xF0) | (foreground & 0x0F);
@@ -171,10 +173,9 @@ std::uint8_t attributeAt(int column, int row) {
     return onScreen(column, row) ? platform::machine().screen()[offset(column, row) + 1] : 0;
 }
 
-void setAttributeAt(int column, int row, int attribute) {
+void setAttributeAt(int column, int row, std::uint8_t attribute) {
     if (onScreen(column, row)) {
-        platform::machine().screen()[offset(column, row) + 1] =
-            static_cast<std::uint8_t>(attribute & 0xFF);
+        platform::machine().screen()[offset(column, row) + 1] = attribute;
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/platform.hpp"
+#include "toolkit/colour.hpp"
 
 #include <cstdint>
 #include <string>
@@ -26,7 +27,9 @@ void breakOff();
 void detectDisplay();
 // Takes the console's current text mode as the one to go back to at the end of the run.
 void rememberTextMode();
-void setColours(int foreground, int background);
+// The console's colours; a foreground past 15 also sets the blink bit, a background is taken
+// modulo 8.
+void setColours(Colour foreground, Colour background);
 void clearScreen();
 void moveCursor(int column, int row);
 void pause(int milliseconds);
@@ -51,6 +54,6 @@ void setHeapOverflowHandler(HeapOverflowHandler handler);
 // --- Direct cell access (1-based; requests outside the screen do nothing or give 0)
 std::uint8_t charAt(int column, int row);
 std::uint8_t attributeAt(int column, int row);
-void setAttributeAt(int column, int row, int attribute);
+void setAttributeAt(int column, int row, std::uint8_t attribute);
 
 } // namespace toolkit

@@ -7,27 +7,27 @@
 namespace toolkit {
 
 bool SoundOn = true;
-ColourPair AlertColours{14, 4};
+ColourPair AlertColours{Colour::Yellow, Colour::Red};
 
 namespace {
 constexpr int SirenLowHertz = 440;
 constexpr int SirenHighHertz = 3520;
 constexpr int SirenRestMillis = 25;
-constexpr int SilentBelowOrAt = 18;
 } // namespace
 
 void setAlertColours() {
-    AlertColours = MonoDisplay ? ColourPair{0, 7} : ColourPair{14, 4};
+    AlertColours = MonoDisplay ? ColourPair{Colour::Black, Colour::LightGrey}
+                               : ColourPair{Colour::Yellow, Colour::Red};
 }
 
 void resetSoundState() {
     SoundOn = true;
-    AlertColours = ColourPair{14, 4};
+    AlertColours = ColourPair{Colour::Yellow, Colour::Red};
 }
 
 void beep(int hertz, int milliseconds) {
     auto& m = platform::machine();
-    if (hertz <= SilentBelowOrAt) {
+    if (platform::audibleHertz(hertz) == 0) {
         m.delay(milliseconds);
         return;
     }

@@ -1,15 +1,13 @@
 // Sounds: a tone of given pitch and length, and the rising alarm of every error window.
 #pragma once
 
+#include "toolkit/colour.hpp"
+
 namespace toolkit {
 
 // Gates the beep and siren of the error report box and the beep of the About box.
 extern bool SoundOn;
 
-struct ColourPair {
-    int foreground;
-    int background;
-};
 // Colours of alert windows: 14 on 4 on a colour display, 0 on 7 on a monochrome one.
 extern ColourPair AlertColours;
 // Sets AlertColours for the display kind (MonoDisplay).

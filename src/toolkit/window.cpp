@@ -10,7 +10,7 @@ namespace toolkit {
 
 namespace {
 
-void writeChar(int column, int row, int fg, int bg, std::uint8_t c) {
+void writeChar(int column, int row, Colour fg, Colour bg, std::uint8_t c) {
     const char ch = static_cast<char>(c);
     writeAt(column, row, fg, bg, std::string_view(&ch, 1));
 }
@@ -21,7 +21,8 @@ int nonNegative(int delay) {
 
 // Writes text from its k-th character to its end at (column, row), for k = 81 down to 1, with
 // a pause after each step: the line grows from its last character to its full length.
-void unroll(int column, int row, int fg, int bg, std::string_view text, int delay, bool pauses) {
+void unroll(int column, int row, Colour fg, Colour bg, std::string_view text, int delay,
+            bool pauses) {
     for (int k = 81; k >= 1; --k) {
         const auto from = static_cast<std::size_t>(k - 1);
         if (from < text.size()) {
@@ -54,7 +55,7 @@ const FrameSet& frameSet(int style) {
     return (style >= 0 && style <= 2) ? BoxSets[static_cast<std::size_t>(style)] : BoxSets[0];
 }
 
-void writeAt(int column, int row, int fg, int bg, std::string_view text) {
+void writeAt(int column, int row, Colour fg, Colour bg, std::string_view text) {
     if (row < 1 || row > platform::ScreenRows || text.empty()) {
         return;
     }
@@ -67,16 +68,19 @@ void writeAt(int column, int row, int fg, int bg, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         screen[start + 2 * i] = static_cast<std::uint8_t>(text[i]);
     }
-    const auto attribute = static_cast<std::uint8_t>(cellAttribute(fg, bg));
+    const std::uint8_t attribute = cellAttribute(fg, bg);
     for (std::size_t i = 0; i < text.size(); ++i) {
         screen[start + 2 * i + 1] = attribute;
     }
 }
 
-void drawWindow(int left, int top, int right, int bottom, int fg, int bg, bool shadow, int delay,
-                std::uint8_t fill, int style, std::string_view title) {
-    const FrameSet& f = frameSet(style);
-    delay = nonNegative(delay);
+void drawWindow(const Rectangle& frame, const WindowStyle& style, std::string_view title) {
+    const auto [left, top, right, bottom] = frame;
+    const Colour fg = style.fg;
+    const Colour bg = style.bg;
+    const std::uint8_t fill = style.fill;
+    const FrameSet& f = frameSet(style.frame);
+    const int delay = nonNegative(style.delay);
     if (left >= right || top >= bottom) {
         return;
     }
@@ -109,7 +113,7 @@ void drawWindow(int left, int top, int right, int bottom, int fg, int bg, bool s
                       static_cast<std::uint8_t>(title[static_cast<std::size_t>(k)]));
         }
     }
-    if (!shadow) {
+    if (!style.shadow) {
         return;
     }
     if (bottom >= 0 && bottom < platform::ScreenRows) {
@@ -126,7 +130,7 @@ void drawWindow(int left, int top, int right, int bottom, int fg, int bg, bool s
     }
 }
 
-void drawLabelBox(int column, int row, int fg, int bg, bool shadow, int delay, int style,
+void drawLabelBox(int column, int row, Colour fg, Colour bg, bool shadow, int delay, int style,
                   std::string_view upper, std::string_view lower) {
     const FrameSet& f = frameSet(style);
     delay = nonNegative(delay);
@@ -190,7 +194,7 @@ bool boxedTextFits(int column, int row, std::size_t length, bool shadow) {
 }
 } // namespace
 
-void drawBoxedText(int column, int row, int fg, int bg, std::string_view text, bool shadow) {
+void drawBoxedText(int column, int row, Colour fg, Colour bg, std::string_view text, bool shadow) {
     breakOff();
     const int n = static_cast<int>(text.size());
     if (!boxedTextFits(column, row, text.size(), shadow)) {
@@ -220,8 +224,8 @@ void drawBoxedText(int column, int row, int fg, int bg, std::string_view text, b
     }
 }
 
-char askYesNo(int column, int row, int fg, int bg, std::string_view question, char yes, char no,
-              bool shadow) {
+char askYesNo(int column, int row, Colour fg, Colour bg, std::string_view question, char yes,
+              char no, bool shadow) {
     breakOff();
     ScreenImage* saved = nullptr;
     saveScreen(saved);

@@ -2,6 +2,8 @@
 // moves the text cursor.
 #pragma once
 
+#include "toolkit/colour.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -18,25 +20,39 @@ inline constexpr std::array<FrameSet, 3> BoxSets = {{
 // The set of a style argument: 0-2 select their row, any other value the blanks.
 const FrameSet& frameSet(int style);
 
-// Attribute of a cell drawn in foreground fg on background bg.
-constexpr int cellAttribute(int fg, int bg) {
-    return (fg + 16 * bg) & 0xFF;
-}
-inline constexpr int ShadowAttribute = 8;
+// Corners of a window: (left, top) and (right, bottom).
+struct Rectangle {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// How a window is drawn: its colours, then what most windows share (a shadow, drawn at once,
+// blank inside, in the double frame).
+struct WindowStyle {
+    Colour fg;
+    Colour bg;
+    bool shadow = true;
+    int delay = 0; // milliseconds after each row of the frame (a third of it for the shadow's)
+    std::uint8_t fill = ' ';
+    int frame = 2; // the frame set (frameSet)
+};
 
 // The face of the ENTER box that confirms a key.
 inline constexpr std::string_view EnterButtonText = " E N T E R ";
 
-void writeAt(int column, int row, int fg, int bg, std::string_view text);
-void drawWindow(int left, int top, int right, int bottom, int fg, int bg, bool shadow, int delay,
-                std::uint8_t fill, int style, std::string_view title);
-void drawLabelBox(int column, int row, int fg, int bg, bool shadow, int delay, int style,
+void writeAt(int column, int row, Colour fg, Colour bg, std::string_view text);
+// The frame, its title centred in the top line, the fill, and the shadow under the bottom and
+// along the left side.
+void drawWindow(const Rectangle& frame, const WindowStyle& style, std::string_view title);
+void drawLabelBox(int column, int row, Colour fg, Colour bg, bool shadow, int delay, int style,
                   std::string_view upper, std::string_view lower);
-void drawBoxedText(int column, int row, int fg, int bg, std::string_view text, bool shadow);
+void drawBoxedText(int column, int row, Colour fg, Colour bg, std::string_view text, bool shadow);
 // Shows "question [Y/N]" in a boxed text and returns the yes or the no key, whichever is
 // typed first (keys upper-cased). When the box does not fit, returns the no key unread.
-char askYesNo(int column, int row, int fg, int bg, std::string_view question, char yes, char no,
-              bool shadow);
+char askYesNo(int column, int row, Colour fg, Colour bg, std::string_view question, char yes,
+              char no, bool shadow);
 void waitForEnter();
 
 } // namespace toolkit

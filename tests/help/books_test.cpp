@@ -15,6 +15,8 @@ using testsupport::colourIs;
 using testsupport::textAt;
 using testsupport::textIs;
 
+using toolkit::Colour;
+
 namespace {
 
 struct BookCase {
@@ -258,8 +260,8 @@ TEST_F(Books, BibliographyRunsOfDoubleLineHaveEachBooksLengths) {
 TEST_F(Books, PagesAreDrawnInTheHelpColoursOfTheDisplay) {
     struct Case {
         bool mono;
-        int fg, bg;
-    } cases[] = {{true, 0, 7}, {false, 0, 3}};
+        Colour fg, bg;
+    } cases[] = {{true, Colour::Black, Colour::LightGrey}, {false, Colour::Black, Colour::Cyan}};
     for (const Case& c : cases) {
         toolkit::MonoDisplay = c.mono;
         m.setBreakChecking(true);
@@ -275,7 +277,7 @@ TEST_F(Books, PagesAreDrawnInTheHelpColoursOfTheDisplay) {
         EXPECT_EQ(m.textAttribute(), 0x0F);
     }
     help::resetState();
-    EXPECT_EQ(help::HelpColours.background, 3);
+    EXPECT_EQ(help::HelpColours.background, Colour::Cyan);
 }
 
 // Every line of every page lies inside the frame, so none is dropped or overwrites it.

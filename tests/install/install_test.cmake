@@ -1,61 +1,56 @@
-# Installs the build into a scratch DESTDIR with the prefix /usr, checks what landed there
-# against the install's own list (install_manifest.txt, as `make install` records it) and what a user needs (the programs,
+# Installs the build as `make install` does (cmake/install.cmake) into a scratch DESTDIR with
+# the prefix /usr, one directory of which is there before, and checks what landed there
+# against installed-files.txt, the install's own record and what a user needs (the programs,
 # both manual pages in both languages, rendering without a warning, the desktop entries and
-# the icon they name),
-# then uninstalls from that list and checks that no file is left.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DUNINSTALL_SCRIPT=... -P install_test.cmake
+# the icon they name); then uninstalls from that record and checks that nothing is left but
+# the directory that was there before.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -P install_test.cmake
 cmake_minimum_required(VERSION 3.20)
 set(_root "${WORK_DIR}/root")
+set(_list "${WORK_DIR}/installed-files.txt")
 file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${_root}")
+file(MAKE_DIRECTORY "${_root}/usr/share/man")
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E env "DESTDIR=${_root}"
-                        ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix /usr
+execute_process(COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${BUILD_DIR} -DPREFIX=/usr
+                        -DDESTDIR=${_root} -DLIST=${_list}
+                        -P "${SOURCE_DIR}/cmake/install.cmake"
                 RESULT_VARIABLE _rc OUTPUT_QUIET)
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "install failed: ${_rc}")
 endif()
-# Recorded at once, as `make install` does: a later install of the same build writes the
-# same install_manifest.txt.
-execute_process(COMMAND ${CMAKE_COMMAND} -DRECORD=${BUILD_DIR}/install_manifest.txt
-                        -DDESTDIR=${_root} -DLIST=${WORK_DIR}/installed-files.txt
-                        -P "${UNINSTALL_SCRIPT}"
-                RESULT_VARIABLE _rc)
-if(NOT _rc EQUAL 0)
-  message(FATAL_ERROR "recording the installed files failed: ${_rc}")
-endif()
-file(STRINGS "${WORK_DIR}/installed-files.txt" _listed)
+file(STRINGS "${_list}" _recorded)
 
-set(_wanted
-    usr/bin/sxasm
-    usr/bin/sxcalc
-    usr/share/man/man1/sxasm.1.gz
-    usr/share/man/man1/sxcalc.1.gz
-    usr/share/man/es/man1/sxasm.1.gz
-    usr/share/man/es/man1/sxcalc.1.gz
-    usr/share/applications/sxasm.desktop
-    usr/share/applications/sxcalc.desktop
-    usr/share/doc/sicxe-tools/copyright
-    usr/share/doc/sicxe-tools/changelog.gz
-    usr/share/icons/hicolor/scalable/apps/sicxe-tools.svg)
-foreach(_size IN ITEMS 16 32 48 64 128 192 256 512)
-  list(APPEND _wanted usr/share/icons/hicolor/${_size}x${_size}/apps/sicxe-tools.png)
-endforeach()
+# The files: those of installed-files.txt, each in the record, and nothing else in the tree.
+file(STRINGS "${SOURCE_DIR}/tests/install/installed-files.txt" _wanted REGEX "^[^#]")
+set(_expected)
 foreach(_file IN LISTS _wanted)
-  if(NOT "${_root}/${_file}" IN_LIST _listed)
-    message(FATAL_ERROR "not installed: ${_file}")
-  endif()
+  list(APPEND _expected "${_root}/usr/${_file}")
 endforeach()
-
-# The list and the tree agree, file for file.
+list(SORT _expected)
+set(_files ${_recorded})
+list(FILTER _files EXCLUDE REGEX "/$")
+list(SORT _files)
 file(GLOB_RECURSE _found LIST_DIRECTORIES false "${_root}/*")
 list(SORT _found)
-set(_sorted ${_listed})
-list(SORT _sorted)
-if(NOT _found STREQUAL _sorted)
-  message(FATAL_ERROR "installed files and install_manifest.txt differ:\n"
-                      "found: ${_found}\nlisted: ${_sorted}")
+if(NOT _files STREQUAL _expected OR NOT _found STREQUAL _expected)
+  message(FATAL_ERROR "installed files differ from installed-files.txt:\n"
+                      "expected: ${_expected}\nrecorded: ${_files}\nfound: ${_found}")
 endif()
+
+# The directories: the record holds those the install created, and only those.
+set(_dirs ${_recorded})
+list(FILTER _dirs INCLUDE REGEX "/$")
+foreach(_dir IN ITEMS usr/bin/ usr/share/man/man1/ usr/share/man/es/ usr/share/man/es/man1/
+                      usr/share/icons/hicolor/16x16/apps/ usr/share/doc/sicxe-tools/)
+  if(NOT "${_root}/${_dir}" IN_LIST _dirs)
+    message(FATAL_ERROR "the created directory ${_dir} is not recorded: ${_dirs}")
+  endif()
+endforeach()
+foreach(_dir IN ITEMS usr/ usr/share/ usr/share/man/)
+  if("${_root}/${_dir}" IN_LIST _dirs)
+    message(FATAL_ERROR "${_dir} was there before the install, but is recorded as created")
+  endif()
+endforeach()
 
 foreach(_program IN ITEMS sxasm sxcalc)
   execute_process(COMMAND test -x "${_root}/usr/bin/${_program}" RESULT_VARIABLE _rc)
@@ -114,17 +109,18 @@ if(_validate)
   endif()
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -DLIST=${WORK_DIR}/installed-files.txt
-                        -P "${UNINSTALL_SCRIPT}"
+execute_process(COMMAND ${CMAKE_COMMAND} -DLIST=${_list}
+                        -P "${SOURCE_DIR}/cmake/uninstall.cmake"
                 RESULT_VARIABLE _rc OUTPUT_QUIET)
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "uninstall failed: ${_rc}")
 endif()
-file(GLOB_RECURSE _left LIST_DIRECTORIES false "${_root}/*")
-if(_left)
-  message(FATAL_ERROR "left after uninstall: ${_left}")
+file(GLOB_RECURSE _left LIST_DIRECTORIES true "${_root}/*")
+list(SORT _left)
+if(NOT _left STREQUAL "${_root}/usr;${_root}/usr/share;${_root}/usr/share/man")
+  message(FATAL_ERROR "after uninstall, usr/share/man alone should be left: ${_left}")
 endif()
-if(EXISTS "${_root}/usr/share/doc/sicxe-tools")
-  message(FATAL_ERROR "the package's doc directory is left after uninstall")
+if(EXISTS "${_list}")
+  message(FATAL_ERROR "the record is left after uninstall")
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")

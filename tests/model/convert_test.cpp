@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -43,12 +44,9 @@ TEST(BinToDec, FirstFourCharactersOnly) {
         {" 101", true, ""},    {"0102", true, ""},
     };
     for (const auto& c : cases) {
-        bool failed = !c.failed;
-        const std::string value = model::binToDec(c.text, failed);
-        EXPECT_EQ(failed, c.failed) << c.text;
-        if (!c.failed) {
-            EXPECT_EQ(value, c.value) << c.text;
-        }
+        const std::optional<std::string> value = model::binToDec(c.text);
+        EXPECT_EQ(!value, c.failed) << c.text;
+        EXPECT_EQ(value.value_or(""), c.value) << c.text;
     }
 }
 
@@ -67,7 +65,7 @@ TEST_F(Conversions, BothDirections) {
         Dir dir;
         std::string text;
         bool ok;
-        const char* result; // for a bad text: the caller's text, unchanged
+        const char* result; // for a bad text: nothing
     } cases[] = {
         {Hex2Dec, "FFF", true, "4095"},
         {Hex2Dec, "C303", true, "49923"},
@@ -80,12 +78,12 @@ TEST_F(Conversions, BothDirections) {
         {Hex2Dec, "7FFFFFFF", true, "2147483647"},
         {Hex2Dec, "FFFFFFFF", true, "4294967295"}, // past 32 bits, still exact
         {Hex2Dec, "2540BE3FF", true, "9999999999"},
-        {Hex2Dec, "2540BE400", false, "keep"}, // eleven digits do not fit the result
-        {Hex2Dec, std::string(300, 'F'), false, "keep"},
+        {Hex2Dec, "2540BE400", false, ""}, // eleven digits do not fit the result
+        {Hex2Dec, std::string(300, 'F'), false, ""},
         {Hex2Dec, std::string(300, '0') + "1F", true, "31"},
-        {Hex2Dec, "0fff", false, "keep"}, // lower case sorts after 'F'
-        {Hex2Dec, "G", false, "keep"},
-        {Hex2Dec, "\x82", false, "keep"}, // a code page 437 letter
+        {Hex2Dec, "0fff", false, ""}, // lower case sorts after 'F'
+        {Hex2Dec, "G", false, ""},
+        {Hex2Dec, "\x82", false, ""}, // a code page 437 letter
         {Dec2Hex, "4095", true, "FFF"},
         {Dec2Hex, "255", true, "FF"},
         {Dec2Hex, "0", true, "0"},
@@ -94,25 +92,20 @@ TEST_F(Conversions, BothDirections) {
         {Dec2Hex, "1 5", true, "69"},
         {Dec2Hex, "2147483648", true, "80000000"},
         {Dec2Hex, "1099511627775", true, "FFFFFFFFFF"},
-        {Dec2Hex, "1099511627776", false, "keep"},
-        {Dec2Hex, std::string(255, '9'), false, "keep"},
-        {Dec2Hex, "12A", false, "keep"}, // hexadecimal digits are bad in decimal
-        {Dec2Hex, "9/", true, "5A"},     // '/' sorts below '0': a zero in its place
-        {Dec2Hex, "1:", false, "keep"},  // ':' sorts after '9'
+        {Dec2Hex, "1099511627776", false, ""},
+        {Dec2Hex, std::string(255, '9'), false, ""},
+        {Dec2Hex, "12A", false, ""}, // hexadecimal digits are bad in decimal
+        {Dec2Hex, "9/", true, "5A"}, // '/' sorts below '0': a zero in its place
+        {Dec2Hex, "1:", false, ""},  // ':' sorts after '9'
         {Dec2Hex, "-5", true, "5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));
         screen.hexWindows = 0;
-        std::string result = "keep";
-        bool ok = !c.ok;
-        if (c.dir == Hex2Dec) {
-            model::hexToDec(c.text, result, ok);
-        } else {
-            model::decToHex(c.text, result, ok);
-        }
-        EXPECT_EQ(ok, c.ok);
-        EXPECT_EQ(result, c.result);
+        const std::optional<std::string> result =
+            c.dir == Hex2Dec ? model::hexToDec(c.text) : model::decToHex(c.text);
+        EXPECT_EQ(result.has_value(), c.ok);
+        EXPECT_EQ(result.value_or(""), c.result);
         EXPECT_EQ(screen.hexWindows, c.ok ? 0 : 1);
     }
     EXPECT_TRUE(screen.shown.empty()); // the conversions show their own window only
@@ -120,11 +113,7 @@ TEST_F(Conversions, BothDirections) {
 
 TEST(ConversionsWithoutScreen, BadTextStillFails) {
     model::resetState();
-    std::string result = "x";
-    bool ok = true;
-    model::hexToDec("Z", result, ok);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(result, "x");
+    EXPECT_FALSE(model::hexToDec("Z").has_value());
 }
 
 } // namespace

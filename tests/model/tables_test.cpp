@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -71,15 +72,15 @@ TEST(Tables, LookUpsCompareWholeMnemonicsExactly) {
         EXPECT_EQ(model::isFormat1Mnemonic(c.text), c.format == 1);
         EXPECT_EQ(model::isFormat2Mnemonic(c.text), c.format == 2);
         EXPECT_EQ(model::isFormat34Mnemonic(c.text), c.format == 3);
-        using Find = void (*)(std::string&, bool&);
+        using Find = std::optional<std::string_view> (*)(std::string_view);
         const Find finders[] = {model::findFormat1Opcode, model::findFormat2Opcode,
                                 model::findFormat34Opcode};
         for (int f = 1; f <= 3; ++f) {
-            std::string text = c.text;
-            bool found = f != c.format; // must be overwritten either way
-            finders[f - 1](text, found);
-            EXPECT_EQ(found, f == c.format) << "table " << f;
-            EXPECT_EQ(text, f == c.format ? c.opcode : c.text) << "table " << f;
+            const std::optional<std::string_view> opcode = finders[f - 1](c.text);
+            EXPECT_EQ(opcode.has_value(), f == c.format) << "table " << f;
+            if (opcode) {
+                EXPECT_EQ(*opcode, c.opcode) << "table " << f;
+            }
         }
     }
 }

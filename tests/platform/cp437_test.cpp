@@ -10,10 +10,15 @@ using platform::operator""_cp;
 
 namespace {
 
+// What iconv_open returns when it has no such converter: (iconv_t)-1, a number as a pointer.
+iconv_t iconvFailed() {
+    return reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr): iconv's own value
+}
+
 // What glibc's IBM437 converter makes of one byte, as a code point (0 when it refuses).
 char32_t iconvGlyph(unsigned char byte) {
     iconv_t cd = iconv_open("UTF-32LE", "IBM437");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    if (cd == iconvFailed()) {
         return 0;
     }
     char in[1] = {static_cast<char>(byte)};
@@ -34,7 +39,7 @@ char32_t iconvGlyph(unsigned char byte) {
 
 TEST(Cp437, PrintableHalfMatchesGlibcIbm437) {
     iconv_t probe = iconv_open("UTF-32LE", "IBM437");
-    ASSERT_NE(probe, reinterpret_cast<iconv_t>(-1)) << "glibc's IBM437 converter is missing";
+    ASSERT_NE(probe, iconvFailed()) << "glibc's IBM437 converter is missing";
     iconv_close(probe);
     for (int b = 0x20; b <= 0xFF; ++b) {
         if (b == 0x7F) {

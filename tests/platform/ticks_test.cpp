@@ -91,6 +91,22 @@ TEST(TickSchedule, WhatTheProgramDrewOverIsRepairedByATickAheadOfTheGridButNotWi
     EXPECT_EQ(c.runDue(tickMoment(c.runs)), 0);
 }
 
+TEST(TickSchedule, AHandlerJustInstalledOrChangedRunsBeforeTheScreenIsShown) {
+    Clock c;
+    c.holdUntil = TickSchedule::Never;
+    c.schedule.soon(); // installed before the first grid moment
+    const std::int64_t early = tickMoment(1) - 20'000;
+    EXPECT_TRUE(c.repair(early));
+    EXPECT_EQ(c.runs, 1);
+    EXPECT_FALSE(c.repair(early)); // known now, and not drawn over
+    EXPECT_EQ(c.runDue(tickMoment(1)), 0) << "the grid catches up with the tick that ran ahead";
+    EXPECT_EQ(c.runDue(tickMoment(2)), 1);
+    // The program changes what it shows: again before the next frame, not at the grid.
+    c.schedule.soon();
+    EXPECT_TRUE(c.repair(tickMoment(2) + 1'000));
+    EXPECT_EQ(c.runs, 3);
+}
+
 TEST(TickSchedule, HandlersThatSayNothingOrAskForEveryTick) {
     Clock quiet;
     quiet.holds = false;

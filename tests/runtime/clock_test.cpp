@@ -12,6 +12,8 @@ using testsupport::sameScreen;
 using testsupport::textAt;
 using testsupport::textIs;
 
+using toolkit::Colour;
+
 namespace {
 
 class Clock : public RuntimeTest {
@@ -37,7 +39,7 @@ TEST_F(Clock, ShowsTheTimeOfDayAsHoursMinutesDotSeconds) {
         platform::bindMachine(&fresh);
         runtime::resetState();
         fresh.setStartTime(c.start);
-        runtime::installClock(71, 25, 0, 7);
+        runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
         runtime::showClock(true);
         fresh.delay(60);
         EXPECT_TRUE(textIs(fresh.screen(), 71, 25, c.text));
@@ -58,7 +60,7 @@ TEST_F(Clock, IsDrawnOnlyWhereItsEightCellsFitOneRow) {
         SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
         patternScreen();
         const platform::ScreenMemory before = screen();
-        runtime::installClock(c.column, c.row, 15, 1);
+        runtime::installClock(c.column, c.row, Colour::White, Colour::Blue);
         runtime::showClock(true);
         const long ticks = m.ticksRun();
         oneTick();
@@ -83,10 +85,10 @@ TEST_F(Clock, IsDrawnOnlyWhereItsEightCellsFitOneRow) {
 }
 
 TEST_F(Clock, RepaintsItsCellsAtTheNextTickAfterTheProgramDrawsOverThem) {
-    runtime::installClock(71, 25, 0, 7);
+    runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
     runtime::showClock(true);
     oneTick();
-    toolkit::writeAt(65, 25, 15, 1, "##########");
+    toolkit::writeAt(65, 25, Colour::White, Colour::Blue, "##########");
     EXPECT_TRUE(textIs(screen(), 71, 25, "####"));
     oneTick();
     EXPECT_TRUE(textIs(screen(), 65, 25, "######10:00.00"));
@@ -97,13 +99,14 @@ TEST_F(Clock, RepaintsItsCellsAtTheNextTickAfterTheProgramDrawsOverThem) {
 TEST_F(Clock, HidingPutsBackExactlyTheCellsUnderTheClock) {
     patternScreen();
     const platform::ScreenMemory before = screen();
-    runtime::installClock(71, 25, 0, 7);
+    runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
     EXPECT_TRUE(sameScreen(before, screen())); // nothing drawn until shown
     oneTick();
     EXPECT_TRUE(sameScreen(before, screen()));
     runtime::showClock(true);
     oneTick();
-    toolkit::writeAt(70, 25, 15, 1, "ZZZZZ"); // over the clock: lost when it hides
+    toolkit::writeAt(70, 25, Colour::White, Colour::Blue,
+                     "ZZZZZ"); // over the clock: lost when it hides
     oneTick();
     runtime::showClock(false);
     platform::ScreenMemory expected = before;
@@ -111,7 +114,7 @@ TEST_F(Clock, HidingPutsBackExactlyTheCellsUnderTheClock) {
     expected[static_cast<std::size_t>(platform::cellOffset(70, 25)) + 1] = 0x1F;
     EXPECT_TRUE(sameScreen(expected, screen()));
     // Hidden: the ticks draw nothing; hiding again puts the saved cells back once more.
-    toolkit::writeAt(71, 25, 15, 1, "program!");
+    toolkit::writeAt(71, 25, Colour::White, Colour::Blue, "program!");
     oneTick();
     EXPECT_TRUE(textIs(screen(), 71, 25, "program!"));
     runtime::showClock(false);
@@ -121,12 +124,12 @@ TEST_F(Clock, HidingPutsBackExactlyTheCellsUnderTheClock) {
 
 TEST_F(Clock, EveryShowSavesTheCellsThenUnderTheClock) {
     patternScreen();
-    runtime::installClock(71, 25, 0, 7);
+    runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
     runtime::showClock(true);
     oneTick();
     const std::string shown = textAt(screen(), 71, 25, 8);
     runtime::showClock(true); // saves the clock's own text as the cells under it
-    toolkit::writeAt(71, 25, 15, 1, "ZZZZZZZZ");
+    toolkit::writeAt(71, 25, Colour::White, Colour::Blue, "ZZZZZZZZ");
     runtime::showClock(false);
     EXPECT_TRUE(textIs(screen(), 71, 25, shown));
     EXPECT_TRUE(colourIs(screen(), 71, 25, 8, 0, 7));
@@ -137,7 +140,7 @@ TEST_F(Clock, ShowBeforeInstallAndHideWithoutShowDoNothing) {
     patternScreen();
     const platform::ScreenMemory before = screen();
     runtime::showClock(true);
-    runtime::installClock(71, 25, 0, 7);
+    runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
     oneTick();
     EXPECT_TRUE(sameScreen(before, screen())); // still hidden
     runtime::showClock(false);                 // no strip was saved
@@ -147,7 +150,7 @@ TEST_F(Clock, ShowBeforeInstallAndHideWithoutShowDoNothing) {
 
 TEST_F(Clock, RemovingUnhooksFreesAndIsIdempotent) {
     const long baseline = m.liveImages();
-    runtime::installClock(71, 25, 0, 7);
+    runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
     EXPECT_EQ(m.liveImages(), baseline + 1);
     runtime::showClock(true);
     oneTick();
@@ -156,7 +159,7 @@ TEST_F(Clock, RemovingUnhooksFreesAndIsIdempotent) {
     runtime::removeClock();
     EXPECT_EQ(m.liveImages(), baseline);
     // The strip is left as it was and no tick draws any more.
-    toolkit::writeAt(71, 25, 15, 1, "--------");
+    toolkit::writeAt(71, 25, Colour::White, Colour::Blue, "--------");
     oneTick();
     EXPECT_TRUE(textIs(screen(), 71, 25, "--------"));
     // The machine's own tick work is what remains hooked.
@@ -168,10 +171,10 @@ TEST_F(Clock, RemovingUnhooksFreesAndIsIdempotent) {
 TEST_F(Clock, ASecondInstallKeepsOneHookAndOneBuffer) {
     patternScreen();
     const platform::ScreenMemory before = screen();
-    runtime::installClock(71, 25, 0, 7);
+    runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
     runtime::showClock(true);
     oneTick();
-    runtime::installClock(1, 1, 15, 4);
+    runtime::installClock(1, 1, Colour::White, Colour::Red);
     EXPECT_EQ(m.liveImages(), 1);
     // One tick of the hook runs the machine's work exactly once.
     const long ticks = m.ticksRun();
@@ -193,7 +196,8 @@ TEST_F(Clock, TooLittleHeapEndsTheRunThroughTheFatalStop) {
     m.setHeapLimit(3999);
     const auto handler = m.tickHandler();
     runtime::recordStartTime();
-    EXPECT_EQ(runToExit([] { runtime::installClock(71, 25, 0, 7); }), 0);
+    EXPECT_EQ(runToExit([] { runtime::installClock(71, 25, Colour::Black, Colour::LightGrey); }),
+              0);
     EXPECT_EQ(m.transcript(), "Error en asignaci\xA2n de memoria..elimine c\xA2"
                               "digo \xA2 desactive reloj del "
                               "programa.\nTiempo Transcurrido: 00:00:00.00");
@@ -217,7 +221,7 @@ TEST_F(Clock, AFailedAllocationEndsTheRunThroughTheHeapOverflowStop) {
     fragmented.setScript(KeyScript().enter());
     const platform::RunResult result = fragmented.run([] {
         runtime::resetState();
-        runtime::installClock(71, 25, 0, 7);
+        runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
     });
     platform::bindMachine(&m);
     EXPECT_TRUE(result.exited);
@@ -282,7 +286,7 @@ TEST(ClockTicks, AShownClockHoldsTheTicksOverItsEightCellsUntilTheNextSecond) {
     platform::bindMachine(&hm);
     runtime::resetState();
     hm.setStartTime({9, 5, 7, 30});
-    runtime::installClock(71, 25, 0, 7);
+    runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
     hm.delay(60);
     EXPECT_TRUE(hm.holds.empty()); // hidden: nothing of it changes by itself
     runtime::showClock(true);
@@ -295,7 +299,7 @@ TEST(ClockTicks, AShownClockHoldsTheTicksOverItsEightCellsUntilTheNextSecond) {
     EXPECT_GT(hold.until, hm.now());
     EXPECT_LE(hold.until, hm.now() + 1'000'000);
     // Moved while shown, it is drawn in its new place at the next tick.
-    runtime::installClock(1, 1, 0, 7);
+    runtime::installClock(1, 1, Colour::Black, Colour::LightGrey);
     EXPECT_EQ(hm.soon, 2);
     runtime::showClock(false);
     hm.holds.clear();

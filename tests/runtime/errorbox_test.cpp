@@ -43,7 +43,7 @@ class CapturingBox : public runtime::ErrorBox {
 };
 
 // The 59 cells inside the frame on one row, blank but for the given texts.
-std::string row(std::vector<std::pair<int, std::string>> parts = {}) {
+std::string row(const std::vector<std::pair<int, std::string>>& parts = {}) {
     std::string out(59, ' ');
     for (const auto& [column, text] : parts) {
         out.replace(static_cast<std::size_t>(column - 12), text.size(), text);

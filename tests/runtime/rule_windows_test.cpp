@@ -314,11 +314,7 @@ TEST_F(RuleWindows, AssemblerPrefixChoosesTheHeading) {
 TEST_F(RuleWindows, ConversionWindowAndResultWrites) {
     const platform::ScreenMemory before = m.screen();
     m.setScript(KeyScript().esc().enter());
-    std::string result = "keep";
-    bool ok = true;
-    model::hexToDec("0fff", result, ok);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(result, "keep");
+    EXPECT_FALSE(model::hexToDec("0fff").has_value());
     EXPECT_EQ(m.keysLeft(), 0U);
     ASSERT_FALSE(looks.empty());
     EXPECT_TRUE(errorFrame(looks.back(), 10, 10, 70, 16));

@@ -17,7 +17,7 @@ class RuntimeTest : public testsupport::MachineTest {
         MachineTest::SetUp();
         runtime::resetState();
         toolkit::SoundOn = true;
-        toolkit::AlertColours = {14, 4};
+        toolkit::AlertColours = {toolkit::Colour::Yellow, toolkit::Colour::Red};
     }
     void TearDown() override {
         // Unhooks a clock a failing test left installed, while its machine is still bound.

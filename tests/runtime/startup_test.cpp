@@ -18,6 +18,8 @@ using runtimetest::RuntimeTest;
 using testsupport::textAt;
 using testsupport::textIs;
 
+using toolkit::Colour;
+
 namespace {
 
 class Startup : public RuntimeTest {
@@ -117,21 +119,21 @@ TEST_F(Startup, UtilityStartupPreparesTheRun) {
         int video;
         bool mono;
         toolkit::ColourPair alert;
-    } cases[] = {{platform::ColourTextMode, false, {14, 4}},
-                 {platform::MonoTextMode, true, {0, 7}}};
+    } cases[] = {{platform::ColourTextMode, false, {Colour::Yellow, Colour::Red}},
+                 {platform::MonoTextMode, true, {Colour::Black, Colour::LightGrey}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.video);
         runtime::resetState();
         m.setVideoMode(c.video);
         m.setBreakChecking(true);
-        toolkit::AlertColours = {1, 1};
+        toolkit::AlertColours = {Colour::Blue, Colour::Blue};
         ASSERT_EQ(runToExit([] { runtime::utilityStartup(); }), -1);
         EXPECT_EQ(toolkit::MonoDisplay, c.mono);
         EXPECT_EQ(toolkit::AlertColours.foreground, c.alert.foreground);
         EXPECT_EQ(toolkit::AlertColours.background, c.alert.background);
         EXPECT_FALSE(m.breakChecking());
         EXPECT_NE(model::ruleScreen(), nullptr);
-        toolkit::AlertColours = {1, 1};
+        toolkit::AlertColours = {Colour::Blue, Colour::Blue};
         runtime::clockStartup();
         EXPECT_EQ(toolkit::AlertColours.foreground, c.alert.foreground);
         EXPECT_EQ(toolkit::AlertColours.background, c.alert.background);
@@ -154,7 +156,7 @@ TEST_F(Startup, FatalStopWithAnEmptyMessage) {
     m.setTextAttribute(0x1F);
     m.consoleWrite("junk");
     toolkit::hideCursor();
-    runtime::installClock(71, 25, 0, 7);
+    runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
     runtime::showClock(true);
     m.delay(1500);
     ASSERT_TRUE(textIs(screen(), 71, 25, "10:00.01"));
@@ -182,7 +184,7 @@ TEST_F(Startup, FatalStopBeforeTheClockWasInstalled) {
 
 TEST_F(Startup, HeapOverflowStopShowsItsMessageOverTheRunningClock) {
     ASSERT_EQ(runToExit([] { runtime::utilityStartup(); }), -1);
-    runtime::installClock(71, 25, 0, 7);
+    runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
     runtime::showClock(true);
     m.setHeapLimit(m.liveImages() * 4000 + 3999);
     m.setScript(KeyScript().text("x ").enter());
@@ -219,11 +221,12 @@ TEST_F(Startup, HeapOverflowStopShowsItsMessageOverTheRunningClock) {
 
     // While it waited for Enter, the message stood on a fresh screen and the clock ran on.
     ASSERT_TRUE(lastWait.has_value());
-    EXPECT_TRUE(textIs(*lastWait, 1, 1, heading));
-    EXPECT_TRUE(textIs(*lastWait, 1, 5, lines[3]));
-    EXPECT_TRUE(textIs(*lastWait, 1, 6, "  "));
-    EXPECT_TRUE(textIs(*lastWait, 1, 7, "Oprima <Enter>"));
-    EXPECT_EQ(textAt(*lastWait, 71, 25, 7), "10:00.0");
+    const auto& waited = *lastWait; // NOLINT(bugprone-unchecked-optional-access): asserted above
+    EXPECT_TRUE(textIs(waited, 1, 1, heading));
+    EXPECT_TRUE(textIs(waited, 1, 5, lines[3]));
+    EXPECT_TRUE(textIs(waited, 1, 6, "  "));
+    EXPECT_TRUE(textIs(waited, 1, 7, "Oprima <Enter>"));
+    EXPECT_EQ(textAt(waited, 71, 25, 7), "10:00.0");
 
     // Then the clock was removed and the console put back.
     EXPECT_EQ(m.liveImages(), 0);
@@ -242,7 +245,7 @@ TEST_F(Startup, AHeadlessRunEndsWithTheClosingLineAndTheElapsedTime) {
         runtime::utilityStartup();
         runtime::clockStartup();
         toolkit::clearScreen();
-        runtime::installClock(71, 25, 0, 7);
+        runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
         runtime::showClock(true);
         while (toolkit::readKey() != 27) {
         }

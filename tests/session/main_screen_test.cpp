@@ -66,7 +66,7 @@ TEST_F(MainScreen, EscFlashEndsAsAsked) {
     std::vector<platform::ScreenMemory> looks;
     m.setWaitObserver([&] { looks.push_back(m.screen()); });
     const std::int64_t start = m.now();
-    session::flashEscButton({15, 4, 500});
+    session::flashEscButton({toolkit::Colour::White, toolkit::Colour::Red, 500});
     // The waits: the beep, the three pauses of the flash, the pause after it.
     ASSERT_EQ(looks.size(), 5U);
     EXPECT_TRUE(colourIs(looks[3], 4, 22, 13, 15, 4));

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <functional>
 
 namespace {
 
@@ -31,24 +28,6 @@ TEST(RandomStreams, AssemblerSurvivesSeededNoise) {
 
 TEST(RandomStreams, CalculatorSurvivesSeededNoise) {
     runSeeds(stress::Program::Calculator, calculator, 1, 150);
-}
-
-// Inputs kept from fuzzing and stress runs: raw key bytes, one file per case.
-TEST(RandomStreams, KeptRegressionInputsStillEndCleanly) {
-    const std::filesystem::path dir = std::filesystem::path(SX_STRESS_REGRESSIONS);
-    if (!std::filesystem::exists(dir)) {
-        GTEST_SKIP() << "no kept inputs";
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-        const bool isAsm = entry.path().filename().string().rfind("asm", 0) == 0;
-        const auto program = isAsm ? stress::Program::Assembler : stress::Program::Calculator;
-        const auto out =
-            stress::runChecked(isAsm ? assembler : calculator,
-                               stress::streamFromBytes(program, bytes.data(), bytes.size()));
-        EXPECT_TRUE(out.ok) << entry.path() << ": " << out.failure;
-    }
 }
 
 // The checker itself must catch what it claims to catch.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/headless/headless.hpp"
+#include "toolkit/colour.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,11 @@ std::string dumpScreen(const platform::ScreenMemory& screen);
 // Every cell of the run from (column, row), length len, has attribute fg + 16 * bg.
 ::testing::AssertionResult colourIs(const platform::ScreenMemory& screen, int column, int row,
                                     int len, int fg, int bg);
+inline ::testing::AssertionResult colourIs(const platform::ScreenMemory& screen, int column,
+                                           int row, int len, toolkit::Colour fg,
+                                           toolkit::Colour bg) {
+    return colourIs(screen, column, row, len, toolkit::colourNumber(fg), toolkit::colourNumber(bg));
+}
 // Two screens equal cell by cell; on failure names the first cells that differ.
 ::testing::AssertionResult sameScreen(const platform::ScreenMemory& expected,
                                       const platform::ScreenMemory& actual);

@@ -19,8 +19,6 @@
 #include <unistd.h>
 #include <utmp.h>
 
-extern char** environ;
-
 namespace testsupport {
 
 namespace {
@@ -71,7 +69,8 @@ bool named(const std::string& entry, std::string_view name) {
 
 std::vector<std::string> childEnvironment(const PtyOptions& options) {
     static constexpr std::string_view Replaced[] = {
-        "TERM", "COLORTERM", "NO_COLOR", "ALSA_CONFIG_PATH", "COLUMNS", "LINES"};
+        "TERM",  "COLORTERM",   "NO_COLOR",      "ALSA_CONFIG_PATH", "COLUMNS",
+        "LINES", "VTE_VERSION", "XTERM_VERSION", "KONSOLE_VERSION"};
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
@@ -116,7 +115,7 @@ std::string resolve(const std::string& program) {
     while (start <= dirs.size()) {
         const auto end = dirs.find(':', start);
         const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
-        const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
         if (::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
@@ -130,6 +129,7 @@ std::string resolve(const std::string& program) {
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> out;
+    out.reserve(strings.size() + 1);
     for (auto& s : strings) {
         out.push_back(s.data());
     }
@@ -275,7 +275,7 @@ bool sameTermios(const termios& a, const termios& b) {
            cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
-PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
+PtyTerminal::PtyTerminal(std::vector<std::string> argv, const PtyOptions& options)
     : screen_(options.columns, options.rows) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(options.columns);
@@ -296,6 +296,7 @@ PtyTerminal::PtyTerminal(std::vector<std::string> argv, PtyOptions options)
     const std::vector<int> ignored = options.ignoredSignals;
 
     foregroundJob_ = options.foregroundJob;
+    answerSizeRequests_ = options.answerSizeRequests;
     fakeTime_ = !options.fakeTime.empty();
     const bool job = options.foregroundJob;
     const bool fakeTime = fakeTime_;
@@ -392,6 +393,12 @@ bool PtyTerminal::pump(int timeoutMs) {
     const std::string replies = screen_.takeReplies();
     if (!replies.empty()) {
         type(replies);
+    }
+    for (const auto& [columns, rows] : screen_.takeSizeRequests()) {
+        sizeRequests_.emplace_back(columns, rows);
+        if (answerSizeRequests_) {
+            setSize(columns, rows);
+        }
     }
     return true;
 }
@@ -513,6 +520,10 @@ bool PtyTerminal::click(int column, int row, int button) {
 
 void PtyTerminal::resize(int columns, int rows) {
     drain();
+    setSize(columns, rows);
+}
+
+void PtyTerminal::setSize(int columns, int rows) {
     screen_.resize(columns, rows);
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(columns);

@@ -61,7 +61,8 @@ struct PtyOptions {
     int columns = 80;
     int rows = 25;
     // "NAME=value" entries set for the program (TERM is xterm-256color unless set here;
-    // COLORTERM, NO_COLOR and ALSA_CONFIG_PATH are unset unless set here).
+    // COLORTERM, NO_COLOR, ALSA_CONFIG_PATH and the terminals' VTE_VERSION, XTERM_VERSION and
+    // KONSOLE_VERSION are unset unless set here).
     std::vector<std::string> env;
     // An ALSA configuration file for the program; empty: the default PCM discards.
     std::string alsaConfig;
@@ -74,6 +75,10 @@ struct PtyOptions {
     // and the program is its foreground job in a process group of its own, so SIGTSTP
     // stops it as at a prompt. Otherwise the program itself leads the session.
     bool foregroundJob = true;
+    // Answer the window-size requests (CSI 8 ; rows ; columns t) as a terminal that honours
+    // them does: the pseudo-terminal and the emulator take the size asked for. Otherwise they
+    // are ignored, as most terminals do. Either way sizeRequests() lists them.
+    bool answerSizeRequests = false;
 };
 
 struct ExitStatus {
@@ -88,7 +93,7 @@ class PtyTerminal {
   public:
     static constexpr int DefaultTimeoutMs = 5000;
 
-    explicit PtyTerminal(std::vector<std::string> argv, PtyOptions options = {});
+    explicit PtyTerminal(std::vector<std::string> argv, const PtyOptions& options = {});
     // Kills a program that still runs.
     ~PtyTerminal();
     PtyTerminal(const PtyTerminal&) = delete;
@@ -141,6 +146,8 @@ class PtyTerminal {
     VtScreen& screen() { return screen_; }
     // Every byte the program wrote.
     const std::string& output() const { return output_; }
+    // The window-size requests the program wrote, as (columns, rows), in order.
+    const std::vector<std::pair<int, int>>& sizeRequests() const { return sizeRequests_; }
     // The DOS colours of len cells from (column, row), with a dump on failure.
     ::testing::AssertionResult colourIs(int column, int row, int len, int fg, int bg) const;
     // The terminal as the program found it: termios equal to the start, the main screen,
@@ -154,6 +161,8 @@ class PtyTerminal {
     // Reads output for at most timeoutMs; false when nothing came.
     bool pump(int timeoutMs);
     void reap(int options);
+    // The pseudo-terminal's size and the emulator's (the program gets SIGWINCH).
+    void setSize(int columns, int rows);
     void killAll();
 
     VtScreen screen_;
@@ -166,6 +175,8 @@ class PtyTerminal {
     ExitStatus status_{};
     termios before_{};
     std::string output_;
+    bool answerSizeRequests_ = false;
+    std::vector<std::pair<int, int>> sizeRequests_;
 };
 
 // Whether two termios settings are the same in every field a program can change.

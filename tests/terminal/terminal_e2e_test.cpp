@@ -320,7 +320,7 @@ TEST(ProbeSize, TooSmallShowsTheNoticeHoldsKeysAndRepaintsOnceItFits) {
     ASSERT_TRUE(t.waitForTextAnywhere("80 columnas y 25 filas"));
     EXPECT_TRUE(t.waitForTextAnywhere("(70×20)"));
     const auto at = t.screen().find("Amplíela");
-    EXPECT_EQ(at.second, 11); // centred: rows 10 and 11 of 20
+    EXPECT_EQ(at.second, 10); // centred: rows 9 to 11 of 20
     EXPECT_EQ(at.first, (70 - 46) / 2 + 1);
     // A key typed under the notice, still unread when the terminal grows (the program is
     // held meanwhile, so both wait for it together), never reaches the program.
@@ -340,6 +340,89 @@ TEST(ProbeSize, TooSmallShowsTheNoticeHoldsKeysAndRepaintsOnceItFits) {
     EXPECT_TRUE(t.waitForTextAnywhere("(79×25)"));
     t.resize(80, 25);
     EXPECT_TRUE(ready(t));
+}
+
+// Terminals that honour the window-size request without harm are asked to grow; others are
+// left with the notice.
+struct GrowCase {
+    const char* name;
+    std::vector<std::string> env;
+    bool asked;
+};
+
+void PrintTo(const GrowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProbeGrow : public ::testing::TestWithParam<GrowCase> {};
+
+TEST_P(ProbeGrow, AnEightyByTwentyFourTerminalIsAskedToGrowOnlyWhenItHonoursTheRequest) {
+    PtyOptions options;
+    options.rows = 24;
+    options.env = GetParam().env;
+    options.answerSizeRequests = true;
+    PtyTerminal t({Probe}, options);
+    using Sizes = std::vector<std::pair<int, int>>;
+    if (!GetParam().asked) {
+        ASSERT_TRUE(t.waitForTextAnywhere("(80×24)"));
+        EXPECT_TRUE(t.waitForTextAnywhere("Pulse Esc para salir del programa."));
+        t.type(keys::Esc); // ends the run from the notice
+        const ExitStatus end = t.waitExit();
+        EXPECT_TRUE(end.exited);
+        EXPECT_EQ(end.code, 0);
+        EXPECT_EQ(t.sizeRequests(), Sizes{});
+        return;
+    }
+    ASSERT_TRUE(ready(t)); // the screen, not the notice: the terminal grew
+    EXPECT_EQ(t.sizeRequests(), (Sizes{{80, 25}}));
+    EXPECT_EQ(t.screen().rows(), 25);
+    t.type("Q");
+    const ExitStatus end = t.waitExit();
+    EXPECT_TRUE(end.exited);
+    EXPECT_TRUE(t.terminalRestored());
+    // At the end, the old size back.
+    EXPECT_EQ(t.sizeRequests(), (Sizes{{80, 25}, {80, 24}}));
+    EXPECT_EQ(t.screen().rows(), 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ProbeGrow,
+                         ::testing::Values(GrowCase{"Vte", {"VTE_VERSION=7006"}, true},
+                                           GrowCase{"Xterm", {"XTERM_VERSION=XTerm(379)"}, true},
+                                           GrowCase{"Konsole", {"KONSOLE_VERSION=221202"}, false},
+                                           GrowCase{"KonsoleUnderVte",
+                                                    {"KONSOLE_VERSION=221202", "VTE_VERSION=7006"},
+                                                    false},
+                                           GrowCase{"Unknown", {}, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ProbeGrow, ATerminalThatIgnoresTheRequestKeepsTheNoticeAndIsNotAskedBack) {
+    PtyOptions options;
+    options.columns = 100;
+    options.rows = 20;
+    options.env = {"XTERM_VERSION=XTerm(379)"}; // without allowWindowOps: the request is ignored
+    PtyTerminal t({Probe}, options);
+    ASSERT_TRUE(t.waitForTextAnywhere("(100×20)"));
+    // Wider already: only the rows grow.
+    EXPECT_EQ(t.sizeRequests(), (std::vector<std::pair<int, int>>{{100, 25}}));
+    t.resize(80, 25); // the user enlarges it by hand
+    ASSERT_TRUE(ready(t));
+    t.type("Q");
+    EXPECT_TRUE(t.waitExit().exited);
+    EXPECT_EQ(t.sizeRequests().size(), 1U);
+}
+
+TEST(ProbeGrow, AWindowResizedByTheUserSinceIsNotAskedBack) {
+    PtyOptions options;
+    options.rows = 24;
+    options.env = {"VTE_VERSION=7006"};
+    options.answerSizeRequests = true;
+    PtyTerminal t({Probe}, options);
+    ASSERT_TRUE(ready(t));
+    t.resize(120, 40);
+    t.type("Q");
+    EXPECT_TRUE(t.waitExit().exited);
+    EXPECT_EQ(t.sizeRequests(), (std::vector<std::pair<int, int>>{{80, 25}}));
+    EXPECT_EQ(t.screen().columns(), 120);
 }
 
 TEST(ProbeSize, LargerTerminalDrawsTopLeftAndClearsTheRest) {

@@ -40,6 +40,16 @@ struct VtCallbacks {
     static void output(const char* s, std::size_t len, void* user) {
         static_cast<VtScreen*>(user)->replies_.append(s, len);
     }
+    // The sequences libvterm does not handle itself.
+    static int csi(const char* leader, const long args[], int argcount, const char* intermed,
+                   char command, void* user) {
+        if (command == 't' && leader == nullptr && intermed == nullptr && argcount == 3 &&
+            CSI_ARG(args[0]) == 8) {
+            static_cast<VtScreen*>(user)->sizeRequests_.emplace_back(
+                static_cast<int>(CSI_ARG(args[2])), static_cast<int>(CSI_ARG(args[1])));
+        }
+        return 1;
+    }
 };
 
 namespace {
@@ -54,6 +64,13 @@ const VTermScreenCallbacks ScreenCallbacks = {
     nullptr,                // sb_pushline
     nullptr,                // sb_popline
 };
+
+VTermParserCallbacks fallbacks() {
+    VTermParserCallbacks callbacks{};
+    callbacks.csi = &VtCallbacks::csi;
+    return callbacks;
+}
+const VTermParserCallbacks Fallbacks = fallbacks();
 
 // The terminal's side of the colours, stated here on its own so that a wrong mapping in
 // the writer cannot cancel itself out: ANSI colour n is DOS colour AnsiToDos[n] (red and
@@ -95,6 +112,7 @@ VtScreen::VtScreen(int columns, int rows) : columns_(columns), rows_(rows) {
     vterm_output_set_callback(vt_, &VtCallbacks::output, this);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_set_callbacks(screen_, &ScreenCallbacks, this);
+    vterm_screen_set_unrecognised_fallbacks(screen_, &Fallbacks, this);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 }
@@ -231,6 +249,12 @@ int VtScreen::privateMode(int mode) const {
         }
     }
     return -1;
+}
+
+std::vector<std::pair<int, int>> VtScreen::takeSizeRequests() {
+    std::vector<std::pair<int, int>> out;
+    out.swap(sizeRequests_);
+    return out;
 }
 
 std::string VtScreen::takeReplies() {

@@ -66,6 +66,9 @@ class VtScreen {
     int bells() const { return bells_; }
     // What libvterm answers (to queries in the output): to be written back to the program.
     std::string takeReplies();
+    // The window-size requests (CSI 8 ; rows ; columns t) the output made since the last call,
+    // as (columns, rows); libvterm itself leaves them to the terminal's window.
+    std::vector<std::pair<int, int>> takeSizeRequests();
 
   private:
     friend struct VtCallbacks;
@@ -82,6 +85,7 @@ class VtScreen {
     int mouseMode_ = 0;
     int bells_ = 0;
     std::string replies_;
+    std::vector<std::pair<int, int>> sizeRequests_;
     // The DEC private mode scanner.
     int scanState_ = 0;
     std::string scanParams_;

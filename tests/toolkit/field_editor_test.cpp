@@ -12,6 +12,8 @@ using testsupport::colourIs;
 using testsupport::MachineTest;
 using testsupport::textIs;
 
+using toolkit::Colour;
+
 namespace {
 
 constexpr int FieldColumn = 10;
@@ -39,12 +41,12 @@ class FieldEditor : public MachineTest {
         // Flags start with the opposite of what the editor sets, so a flag left alone shows.
         out.accepted = out.help = out.back = true;
         if (kind == Kind::Calculator) {
-            toolkit::editField(FieldColumn, FieldRow, 15, 5, text, maxLen, keep, out.accepted,
-                               out.help, out.back);
+            toolkit::editField(FieldColumn, FieldRow, Colour::White, Colour::Magenta, text, maxLen,
+                               keep, out.accepted, out.help, out.back);
         } else {
             out.back = false;
-            toolkit::editField(FieldColumn, FieldRow, 15, 1, text, maxLen, keep, out.accepted,
-                               out.help);
+            toolkit::editField(FieldColumn, FieldRow, Colour::White, Colour::Blue, text, maxLen,
+                               keep, out.accepted, out.help);
         }
         out.text = text;
         return out;

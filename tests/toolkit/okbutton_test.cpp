@@ -15,6 +15,8 @@ using testsupport::MachineTest;
 using testsupport::sameScreen;
 using testsupport::textIs;
 
+using toolkit::Colour;
+
 namespace {
 
 class OkButton : public MachineTest {
@@ -103,7 +105,8 @@ TEST_F(OkButton, DrawPressReleaseAndRestore) {
     const platform::ScreenMemory before = m.screen();
     platform::ScreenImage* savedScreen = nullptr;
     toolkit::saveScreen(savedScreen);
-    toolkit::writeAt(20, 10, 14, 4, "the box"); // stands for the box under the button
+    toolkit::writeAt(20, 10, Colour::Yellow, Colour::Red,
+                     "the box"); // stands for the box under the button
     platform::ScreenImage* underButton = nullptr;
     toolkit::drawOkButton(35, underButton);
 

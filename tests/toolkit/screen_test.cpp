@@ -7,6 +7,8 @@
 using platform::operator""_cp;
 using testsupport::MachineTest;
 
+using toolkit::Colour;
+
 namespace {
 class Screen : public MachineTest {
   protected:
@@ -23,16 +25,16 @@ TEST_F(Screen, SetColoursKeepsLowBitsAndBlinksAboveFifteen) {
     } cases[] = {{15, 1, 0x1F}, {20, 9, 0x94}, {0, 7, 0x70}, {14, 4, 0x4E}, {7, 0, 0x07}};
     for (const auto& c : cases) {
         m.setTextAttribute(0x07);
-        toolkit::setColours(c.fg, c.bg);
+        toolkit::setColours(static_cast<Colour>(c.fg), static_cast<Colour>(c.bg));
         EXPECT_EQ(m.textAttribute(), c.attribute) << c.fg << " on " << c.bg;
     }
 }
 
 TEST_F(Screen, SetColoursLeavesTheBlinkBitForLowForegrounds) {
     m.setTextAttribute(0x07);
-    toolkit::setColours(20, 9);
+    toolkit::setColours(static_cast<Colour>(20), Colour::LightBlue);
     EXPECT_EQ(m.textAttribute(), 0x94);
-    toolkit::setColours(15, 1); // the blink bit set before stays
+    toolkit::setColours(Colour::White, Colour::Blue); // the blink bit set before stays
     EXPECT_EQ(m.textAttribute(), 0x9F);
 }
 
@@ -69,12 +71,12 @@ TEST_F(Screen, DetectDisplaySetsTheSharedState) {
 }
 
 TEST_F(Screen, SaveAndRestoreBringBackEveryCell) {
-    toolkit::writeAt(1, 1, 14, 2, "hola");
+    toolkit::writeAt(1, 1, Colour::Yellow, Colour::Green, "hola");
     const auto before = m.screen();
     platform::ScreenImage* image = nullptr;
     toolkit::saveScreen(image);
     ASSERT_NE(image, nullptr);
-    toolkit::drawWindow(1, 1, 79, 24, 15, 1, true, 0, ' ', 2, "x");
+    toolkit::drawWindow({1, 1, 79, 24}, {Colour::White, Colour::Blue}, "x");
     toolkit::restoreScreen(image);
     EXPECT_EQ(image, nullptr);
     EXPECT_TRUE(testsupport::sameScreen(before, m.screen()));
@@ -104,7 +106,7 @@ TEST_F(Screen, UpperCaseTouchesOnlyAsciiLetters) {
 }
 
 TEST_F(Screen, ClearScreenUsesTheConsoleColours) {
-    toolkit::setColours(15, 0);
+    toolkit::setColours(Colour::White, Colour::Black);
     toolkit::clearScreen();
     EXPECT_TRUE(testsupport::colourIs(screen(), 1, 1, 80, 15, 0));
     EXPECT_TRUE(testsupport::colourIs(screen(), 1, 25, 80, 15, 0));

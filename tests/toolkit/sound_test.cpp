@@ -98,12 +98,12 @@ TEST_F(Sound, BeepAndItsSilentPause) {
 TEST_F(Sound, AlertColoursFollowTheDisplay) {
     toolkit::MonoDisplay = true;
     toolkit::setAlertColours();
-    EXPECT_EQ(toolkit::AlertColours.foreground, 0);
-    EXPECT_EQ(toolkit::AlertColours.background, 7);
+    EXPECT_EQ(toolkit::AlertColours.foreground, toolkit::Colour::Black);
+    EXPECT_EQ(toolkit::AlertColours.background, toolkit::Colour::LightGrey);
     toolkit::MonoDisplay = false;
     toolkit::setAlertColours();
-    EXPECT_EQ(toolkit::AlertColours.foreground, 14);
-    EXPECT_EQ(toolkit::AlertColours.background, 4);
+    EXPECT_EQ(toolkit::AlertColours.foreground, toolkit::Colour::Yellow);
+    EXPECT_EQ(toolkit::AlertColours.background, toolkit::Colour::Red);
     toolkit::SoundOn = false;
     toolkit::resetSoundState();
     EXPECT_TRUE(toolkit::SoundOn);

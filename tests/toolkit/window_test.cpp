@@ -12,6 +12,8 @@ using testsupport::MachineTest;
 using testsupport::textAt;
 using testsupport::textIs;
 
+using toolkit::Colour;
+
 namespace {
 
 class Windows : public MachineTest {
@@ -43,7 +45,7 @@ TEST_F(Windows, WriteAtDrawsWholeTextsOrNothing) {
         {-3, 3, "abcde", false}, {80, 4, "z", true},
     };
     for (const auto& c : cases) {
-        toolkit::writeAt(c.column, c.row, 14, 1, c.text);
+        toolkit::writeAt(c.column, c.row, Colour::Yellow, Colour::Blue, c.text);
         if (c.drawn) {
             EXPECT_TRUE(textIs(screen(), c.column, c.row, c.text));
             EXPECT_TRUE(colourIs(screen(), c.column, c.row, 1, 14, 1));
@@ -53,12 +55,13 @@ TEST_F(Windows, WriteAtDrawsWholeTextsOrNothing) {
     EXPECT_TRUE(untouched(1, 3));
     EXPECT_TRUE(untouched(2, 3));
     // Colour arithmetic wraps modulo 256: a background of 8 sets the blink bit.
-    toolkit::writeAt(10, 10, 15, 8, "b");
+    toolkit::writeAt(10, 10, Colour::White, Colour::DarkGrey, "b");
     EXPECT_EQ(attrAt(screen(), 10, 10), 0x8F);
 }
 
 TEST_F(Windows, WindowFrameFillTitleAndShadow) {
-    toolkit::drawWindow(10, 5, 20, 8, 15, 1, true, 0, 0xB2, 2, "ABCDEFGHI");
+    toolkit::drawWindow({10, 5, 20, 8}, {Colour::White, Colour::Blue, true, 0, 0xB2, 2},
+                        "ABCDEFGHI");
     EXPECT_TRUE(textIs(screen(), 10, 5, "╔ABCDEFGHI╗"_cp));
     EXPECT_TRUE(textIs(screen(), 10, 6, "║▓▓▓▓▓▓▓▓▓║"_cp));
     EXPECT_TRUE(textIs(screen(), 10, 8, "╚═════════╝"_cp));
@@ -73,9 +76,10 @@ TEST_F(Windows, WindowFrameFillTitleAndShadow) {
 }
 
 TEST_F(Windows, TitleCentringAndItsLimit) {
-    toolkit::drawWindow(10, 5, 20, 8, 15, 1, false, 0, ' ', 2, "ABCDEFGHIJ");
+    toolkit::drawWindow({10, 5, 20, 8}, {Colour::White, Colour::Blue, false, 0, ' ', 2},
+                        "ABCDEFGHIJ");
     EXPECT_TRUE(textIs(screen(), 10, 5, "╔═════════╗"_cp));
-    toolkit::drawWindow(1, 1, 79, 15, 0, 7, true, 0, ' ', 2,
+    toolkit::drawWindow({1, 1, 79, 15}, {Colour::Black, Colour::LightGrey},
                         "Taller de Programación de Sistemas"_cp);
     EXPECT_TRUE(textIs(screen(), 24, 1, "Taller de Programación de Sistemas"_cp));
     EXPECT_TRUE(textIs(screen(), 23, 1, "═"_cp));
@@ -83,36 +87,38 @@ TEST_F(Windows, TitleCentringAndItsLimit) {
 
 TEST_F(Windows, TitlePartlyOffTheScreenKeepsItsVisiblePart) {
     // Centred at columns 66-95 of a window that runs past column 80.
-    toolkit::drawWindow(60, 2, 100, 6, 15, 1, false, 0, ' ', 2, "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
+    toolkit::drawWindow({60, 2, 100, 6}, {Colour::White, Colour::Blue, false, 0, ' ', 2},
+                        "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
     EXPECT_TRUE(textIs(screen(), 60, 2, "╔═════ABCDEFGHIJKLMNO"_cp));
 }
 
 TEST_F(Windows, DegenerateAndOddWindows) {
-    toolkit::drawWindow(5, 5, 5, 9, 15, 1, true, 0, ' ', 2, "");
-    toolkit::drawWindow(5, 5, 9, 5, 15, 1, true, 0, ' ', 2, "");
+    toolkit::drawWindow({5, 5, 5, 9}, {Colour::White, Colour::Blue}, "");
+    toolkit::drawWindow({5, 5, 9, 5}, {Colour::White, Colour::Blue}, "");
     EXPECT_TRUE(untouched(5, 5));
     EXPECT_TRUE(untouched(4, 6));
     // Any style but 0-2 is a frame of blanks.
-    toolkit::drawWindow(30, 5, 40, 8, 15, 1, false, 0, 'x', 7, "");
+    toolkit::drawWindow({30, 5, 40, 8}, {Colour::White, Colour::Blue, false, 0, 'x', 7}, "");
     EXPECT_TRUE(textIs(screen(), 30, 5, "           "));
     EXPECT_TRUE(textIs(screen(), 30, 6, " xxxxxxxxx "));
     // Frame cells off the screen are skipped one by one.
-    toolkit::drawWindow(75, 20, 85, 30, 15, 1, false, 0, ' ', 1, "");
+    toolkit::drawWindow({75, 20, 85, 30}, {Colour::White, Colour::Blue, false, 0, ' ', 1}, "");
     EXPECT_TRUE(textIs(screen(), 75, 20, "┌─────"_cp));
 }
 
 TEST_F(Windows, ShadowStripsAtTheScreenEdges) {
-    toolkit::drawWindow(10, 20, 30, 25, 15, 1, true, 0, ' ', 2, "");
+    toolkit::drawWindow({10, 20, 30, 25}, {Colour::White, Colour::Blue}, "");
     EXPECT_EQ(attrAt(screen(), 9, 25), 8); // left strip only
     EXPECT_EQ(attrAt(screen(), 9, 21), 8);
-    toolkit::drawWindow(1, 2, 30, 10, 15, 1, true, 0, ' ', 2, "");
+    toolkit::drawWindow({1, 2, 30, 10}, {Colour::White, Colour::Blue}, "");
     EXPECT_EQ(attrAt(screen(), 1, 11), 8); // bottom strip from column 1 (x1 - 1 = 0 is skipped)
     EXPECT_EQ(attrAt(screen(), 29, 11), 8);
     EXPECT_TRUE(untouched(30, 11));
 }
 
 TEST_F(Windows, LabelBoxesCentreTheShorterText) {
-    toolkit::drawLabelBox(61, 3, 15, 5, true, 0, 2, "Dirección"_cp, "[    ]");
+    toolkit::drawLabelBox(61, 3, Colour::White, Colour::Magenta, true, 0, 2, "Dirección"_cp,
+                          "[    ]");
     EXPECT_TRUE(textIs(screen(), 61, 3, "Dirección"_cp));
     EXPECT_TRUE(textIs(screen(), 61, 4, " [    ]  "));
     EXPECT_TRUE(textIs(screen(), 60, 2, "╔═════════╗"_cp));
@@ -126,29 +132,30 @@ TEST_F(Windows, LabelBoxesCentreTheShorterText) {
     EXPECT_EQ(attrAt(screen(), 69, 6), 8);
     EXPECT_TRUE(untouched(70, 6));
 
-    toolkit::drawLabelBox(6, 10, 15, 5, false, 0, 2, "Codigo Operador", "[  ]");
+    toolkit::drawLabelBox(6, 10, Colour::White, Colour::Magenta, false, 0, 2, "Codigo Operador",
+                          "[  ]");
     EXPECT_TRUE(textIs(screen(), 11, 11, "["));
     EXPECT_TRUE(textIs(screen(), 14, 11, "]"));
     EXPECT_TRUE(textIs(screen(), 6, 11, "     [  ]      "));
 }
 
 TEST_F(Windows, BoxedTextGeometryAndFrame) {
-    toolkit::drawBoxedText(2, 5, 0, 7, "[Esc] = Salir", true);
+    toolkit::drawBoxedText(2, 5, Colour::Black, Colour::LightGrey, "[Esc] = Salir", true);
     EXPECT_TRUE(untouched(2, 5));
-    toolkit::drawBoxedText(2, 5, 0, 7, "abc", false);
+    toolkit::drawBoxedText(2, 5, Colour::Black, Colour::LightGrey, "abc", false);
     EXPECT_TRUE(textIs(screen(), 1, 4, "╔═══╗"_cp));
     EXPECT_TRUE(textIs(screen(), 1, 5, "║abc║"_cp));
     EXPECT_TRUE(textIs(screen(), 1, 6, "╚═══╝"_cp));
-    toolkit::drawBoxedText(62, 11, 15, 1, " E N T E R ", true);
+    toolkit::drawBoxedText(62, 11, Colour::White, Colour::Blue, " E N T E R ", true);
     EXPECT_TRUE(textIs(screen(), 61, 11, "║ E N T E R ║"_cp));
     EXPECT_EQ(attrAt(screen(), 60, 11), 8);
     EXPECT_EQ(attrAt(screen(), 60, 13), 8);
     EXPECT_EQ(attrAt(screen(), 72, 13), 8);
     EXPECT_TRUE(untouched(73, 13));
     // Right edge past column 79, or rows 1 and 25 (24 with a shadow), draw nothing.
-    toolkit::drawBoxedText(70, 20, 0, 7, "123456789X", false);
-    toolkit::drawBoxedText(30, 24, 0, 7, "x", true);
-    toolkit::drawBoxedText(30, 1, 0, 7, "x", false);
+    toolkit::drawBoxedText(70, 20, Colour::Black, Colour::LightGrey, "123456789X", false);
+    toolkit::drawBoxedText(30, 24, Colour::Black, Colour::LightGrey, "x", true);
+    toolkit::drawBoxedText(30, 1, Colour::Black, Colour::LightGrey, "x", false);
     EXPECT_TRUE(untouched(70, 20));
     EXPECT_TRUE(untouched(30, 24));
     EXPECT_TRUE(untouched(30, 1));
@@ -164,19 +171,23 @@ TEST_F(Windows, AskYesNoReadsUpperCasedKeysAndRestores) {
             EXPECT_TRUE(textIs(m.screen(), 30, 15, " Activamos Sonidos?  [S/N]"));
         }
     });
-    EXPECT_EQ(toolkit::askYesNo(30, 15, 14, 1, " Activamos Sonidos? ", 'S', 'N', true), 'S');
+    EXPECT_EQ(toolkit::askYesNo(30, 15, Colour::Yellow, Colour::Blue, " Activamos Sonidos? ", 'S',
+                                'N', true),
+              'S');
     EXPECT_EQ(seen, 1);
     EXPECT_TRUE(testsupport::sameScreen(before, m.screen()));
     EXPECT_EQ(m.liveImages(), 0);
     // The scan code 78 of a key without a character counts like the letter N.
     m.setScript(KeyScript().extended(78));
-    EXPECT_EQ(toolkit::askYesNo(14, 22, 14, 1, "DESEAS SEGUIR CON EL PROGRAMA ", 'S', 'N', true),
+    EXPECT_EQ(toolkit::askYesNo(14, 22, Colour::Yellow, Colour::Blue,
+                                "DESEAS SEGUIR CON EL PROGRAMA ", 'S', 'N', true),
               'N');
 }
 
 TEST_F(Windows, AskYesNoThatCannotBeShownReturnsNoUnread) {
     m.setScript(KeyScript().key('S'));
-    EXPECT_EQ(toolkit::askYesNo(70, 15, 14, 1, "abcdef", 'S', 'N', true), 'N');
+    EXPECT_EQ(toolkit::askYesNo(70, 15, Colour::Yellow, Colour::Blue, "abcdef", 'S', 'N', true),
+              'N');
     EXPECT_EQ(m.keysLeft(), 1U);
 }
 

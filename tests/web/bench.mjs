@@ -9,8 +9,8 @@
 // - the JS heap after garbage collection across a session of error windows;
 // - key to drawn frame, the program's resumes a second, which build the page chose, and each
 //   program's .wasm raw and gzipped.
-// One table on stdout; --json FILE and --markdown FILE write it too, --doc FILE puts it in its
-// section of docs/performance.md. Timings never fail it: the targets are shown beside them.
+// One table on stdout; --json FILE and --markdown FILE write it too (make bench-doc puts it in
+// docs/performance.md). Timings never fail it: the targets are shown beside them.
 import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
@@ -253,14 +253,3 @@ const json = option('--json');
 if (json) writeFileSync(json, JSON.stringify({ about, rows }, null, 2));
 const markdown = option('--markdown');
 if (markdown) writeFileSync(markdown, `${markdownLines.join('\n')}\n`);
-// The table's section of the performance notes, between its two markers.
-const doc = option('--doc');
-if (doc) {
-  const text = readFileSync(doc, 'utf8');
-  const begin = '<!-- bench-web table: written by make bench-web -->';
-  const end = '<!-- end of the bench-web table -->';
-  const from = text.indexOf(begin);
-  const to = text.indexOf(end);
-  if (from < 0 || to < from) throw new Error(`${doc} has no bench-web table markers`);
-  writeFileSync(doc, `${text.slice(0, from + begin.length)}\n${markdownLines.join('\n')}\n${text.slice(to)}`);
-}

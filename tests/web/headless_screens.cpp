@@ -48,20 +48,6 @@ std::string jsonString(const std::string& s) {
     return out + "\"";
 }
 
-// The console's lines as the page shows them: glyphs, line ends kept, bells left out.
-std::string closingText(const std::string& cp437) {
-    std::string out;
-    for (const char c : cp437) {
-        const auto b = static_cast<std::uint8_t>(c);
-        if (b == '\n' || b == '\r' || b == 8) {
-            out.push_back(c);
-        } else if (b != 7) {
-            platform::appendUtf8(out, platform::glyphOf(b));
-        }
-    }
-    return out;
-}
-
 std::string cellsJson(const platform::ScreenMemory& screen) {
     std::string out = "[";
     for (std::size_t i = 0; i < screen.size(); ++i) {
@@ -149,7 +135,7 @@ int main() {
               << ",\"exitCode\":" << result.exitCode
               << ",\"exhausted\":" << (exhausted ? "true" : "false")
               << ",\"keysLeft\":" << m.keysLeft()
-              << ",\"closing\":" << jsonString(closingText(m.console().sinceClear()))
+              << ",\"closing\":" << jsonString(m.console().transcript())
               << ",\"screen\":" << cellsJson(m.screen()) << ",\"snaps\":{";
     bool first = true;
     for (const auto& [name, screen] : snaps) {

@@ -50,12 +50,14 @@ async function calculatorForm(query = OnDay) {
 const cursorLines = async (page, ms) => {
   const looks = await page.evaluate((ms) => new Promise((resolve) => {
     const { column, row } = window.sx.cursor();
-    const g = document.getElementById('screen').getContext('2d');
+    const canvas = document.getElementById('screen');
+    const k = canvas.width / 720; // device pixels a font pixel
+    const g = canvas.getContext('2d');
     const seen = new Set();
     const end = performance.now() + ms;
     const look = () => {
-      const data = new Uint32Array(g.getImageData((column - 1) * 9, (row - 1) * 16, 9, 16).data.buffer);
-      seen.add(Array.from({ length: 16 }, (_, y) => data[y * 9 + 4]).join(','));
+      const data = new Uint32Array(g.getImageData((column - 1) * 9 * k, (row - 1) * 16 * k, 9 * k, 16 * k).data.buffer);
+      seen.add(Array.from({ length: 16 }, (_, y) => data[(y * k) * 9 * k + 4 * k]).join(','));
       if (performance.now() < end) requestAnimationFrame(look);
       else resolve([...seen]);
     };
@@ -119,8 +121,10 @@ describe('a hidden page', () => {
     await page.waitForFunction(() => !document.hidden && window.puts.some((p) => p[1] === 24 * 16));
     // The canvas shows the screen as it is now: the clock's cells against their text.
     const [canvasClock, cellsClock] = await page.evaluate(() => {
-      const g = document.getElementById('screen').getContext('2d');
-      const pixels = Array.from(new Uint32Array(g.getImageData(70 * 9, 24 * 16, 8 * 9, 16).data.buffer));
+      const canvas = document.getElementById('screen');
+      const k = canvas.width / 720;
+      const data = new Uint32Array(canvas.getContext('2d').getImageData(70 * 9 * k, 24 * 16 * k, 8 * 9 * k, 16 * k).data.buffer);
+      const pixels = Array.from({ length: 16 * 72 }, (_, p) => data[Math.floor(p / 72) * k * 72 * k + (p % 72) * k]);
       return [pixels, window.sx.cells().slice(2 * (24 * 80 + 70), 2 * (24 * 80 + 78))];
     });
     const glyphRows = await page.evaluate(async () => Array.from(new Uint8Array(await (await fetch('font/cp437-8x16.bin')).arrayBuffer())));

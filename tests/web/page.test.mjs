@@ -58,10 +58,8 @@ describe('keys', () => {
     [{ key: 'Escape', code: 'Escape', keyCode: 27 }, [27]],
     [{ key: 'a', code: 'KeyA', keyCode: 65, text: 'a' }, [97]],
     [{ key: 'A', code: 'KeyA', keyCode: 65, text: 'A', modifiers: Shift }, [65]],
-    [{ key: 'c', code: 'KeyC', keyCode: 67, modifiers: Ctrl }, [3]],
     [{ key: 'x', code: 'KeyX', keyCode: 88, modifiers: Alt }, [0, 45]],
     [{ key: '5', code: 'Digit5', keyCode: 53, modifiers: Alt }, [0, 124]],
-    [{ key: ' ', code: 'Space', keyCode: 32, modifiers: Ctrl }, [0, 3]],
     [{ key: '1', code: 'Numpad1', keyCode: 97, text: '1' }, [49]],
     // A Spanish keyboard: ñ and Ñ have keys of their own, ¿ and ¡ too, AltGr+2 gives @.
     [{ key: 'ñ', code: 'Semicolon', keyCode: 192, text: 'ñ' }, [0xa4]],

@@ -26,7 +26,10 @@ const statusOf = (page) => page.$eval('#status', (s) => [...s.children].map((c) 
 // A page of sxcalc whose answers the test changes: change(request) returns undefined (as the
 // server sends it) or { status, headers, body } built from the server's answer.
 async function openChanged(change) {
-  const page = await browser.newPage();
+  // A context of its own, past the service worker: every answer comes from the server.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', async (request) => {
     const file = new URL(request.url()).pathname.slice(1);
@@ -44,6 +47,7 @@ async function openChanged(change) {
     });
   });
   await page.goto(`${server.url}sxcalc.html${OnDay}`, { waitUntil: 'load' });
+  page.once('close', () => context.close());
   return page;
 }
 

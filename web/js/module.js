@@ -19,19 +19,30 @@ export class RunEnd {
 
 export const pageMicros = () => performance.now() * 1000;
 
+// The fields of PageTime (src/platform/web/page.hpp) in their order, 32 bits each.
+const PageTimeFields = [
+  'year', 'month', 'day', 'dayOfWeek', 'hours', 'minutes', 'seconds', 'hundredths',
+  'milliseconds',
+];
+
 // The local time the program sees: the page's clock moved by offset milliseconds.
 function writeLocalTime(memory, out, offset) {
   const now = new Date(Date.now() + offset);
-  const t = new Int32Array(memory.buffer, out, 9);
-  t[0] = now.getFullYear();
-  t[1] = now.getMonth() + 1;
-  t[2] = now.getDate();
-  t[3] = now.getDay();
-  t[4] = now.getHours();
-  t[5] = now.getMinutes();
-  t[6] = now.getSeconds();
-  t[7] = Math.floor(now.getMilliseconds() / 10);
-  t[8] = now.getMilliseconds();
+  const time = {
+    year: now.getFullYear(),
+    month: now.getMonth() + 1,
+    day: now.getDate(),
+    dayOfWeek: now.getDay(),
+    hours: now.getHours(),
+    minutes: now.getMinutes(),
+    seconds: now.getSeconds(),
+    hundredths: Math.floor(now.getMilliseconds() / 10),
+    milliseconds: now.getMilliseconds(),
+  };
+  const fields = new Int32Array(memory.buffer, out, PageTimeFields.length);
+  PageTimeFields.forEach((name, k) => {
+    fields[k] = time[name];
+  });
 }
 
 // Words for the person at the page: Spanish, then English.
@@ -154,7 +165,7 @@ export function startLoading(name, jspi, fontUrl) {
 }
 
 export class Program {
-  // hooks: screen (present), sound (tone, bell), keyboard (setTables), onEnd(RunEnd),
+  // hooks: screen (present), sound (tone, bell), keyboard (attach), onEnd(RunEnd),
   // onFail(error), onIdle(); options: name, jspi, clockOffset (milliseconds).
   constructor(hooks, options) {
     this.hooks = hooks;
@@ -319,13 +330,12 @@ export class Program {
     const { screen, sound, keyboard } = this.hooks;
     return {
       sx: {
-        init: (buffer, table, scans, count, alts, palette) => {
+        init: (buffer, table, palette) => {
           const memory = this.memory;
           screen.memory = memory;
           screen.setPalette(new Uint32Array(memory.buffer, palette, 16));
           screen.glyphs = Array.from(new Uint32Array(memory.buffer, table, 256));
-          keyboard.setTables(new Uint8Array(memory.buffer, scans, 4 * count), count,
-            new Uint8Array(memory.buffer, alts, 128), screen.glyphs);
+          keyboard.attach(this.wasm.exports, memory);
           this.suspendAt = buffer;
           this.suspendStart = new Uint32Array(memory.buffer, buffer, 1)[0];
         },

@@ -29,8 +29,16 @@ export class Screen {
     this.canvas = canvas;
     this.screenText = screenText;
     this.onDrawn = onDrawn; // after each frame: (moment, whether the canvas was drawn)
+    // The cells are drawn at one pixel a font pixel on the source canvas, then copied to the
+    // page's canvas at a whole multiple (fit).
+    this.source = document.createElement('canvas');
+    this.source.width = Width;
+    this.source.height = Height;
+    this.sourceContext = this.source.getContext('2d', { alpha: false });
     this.context = canvas.getContext('2d', { alpha: false });
-    this.image = this.context.createImageData(Width, Height);
+    this.multiple = 1; // device pixels a font pixel on the page's canvas
+    this.layout = null; // the last fit: { scale, multiple, ratio, left, top, width, height }
+    this.image = this.sourceContext.createImageData(Width, Height);
     this.pixels = new Uint32Array(this.image.data.buffer);
     this.memory = null;
     this.font = null; // 256 glyphs x 16 rows
@@ -196,7 +204,7 @@ export class Screen {
     return (withCursor ? 0x10000 | (cursor[0] << 20) | (cursor[1] << 25) : 0) | (attr << 8) | ch;
   }
 
-  // Draws the cells of the list whose look changed, and puts only those on the canvas.
+  // Draws the cells of the list whose look changed, and puts only those on the canvases.
   drawCells(cells, list, frame, cursor, pointer) {
     const runs = []; // [first, last] cell indices of neighbouring changed cells in a row
     for (const i of list) {
@@ -216,12 +224,10 @@ export class Screen {
     if (runs.length > MostRuns) {
       const top = Math.floor(Math.min(...runs.map((r) => r[0])) / Columns) * CellHeight;
       const bottom = (Math.floor(Math.max(...runs.map((r) => r[1])) / Columns) + 1) * CellHeight;
-      this.context.putImageData(this.image, 0, 0, 0, top, Width, bottom - top);
+      this.copyRect(0, top, Width, bottom - top);
     } else {
       for (const [first, last] of runs) {
-        const x = (first % Columns) * CellWidth;
-        const y = Math.floor(first / Columns) * CellHeight;
-        this.context.putImageData(this.image, 0, 0, x, y, (last - first + 1) * CellWidth, CellHeight);
+        this.copyRect((first % Columns) * CellWidth, Math.floor(first / Columns) * CellHeight, (last - first + 1) * CellWidth, CellHeight);
       }
     }
   }
@@ -330,13 +336,51 @@ export class Screen {
     }
   }
 
-  fit() {
-    // Whole device pixels per font pixel, as many as fit: crisp at every size.
+  // A rectangle of the image (pixels) onto the source canvas and from there onto the page's
+  // canvas, each pixel a square of whole device pixels.
+  copyRect(x, y, width, height) {
+    const k = this.multiple;
+    this.sourceContext.putImageData(this.image, 0, 0, x, y, width, height);
+    this.context.imageSmoothingEnabled = false;
+    this.context.drawImage(this.source, x, y, width, height, x * k, y * k, width * k, height * k);
+  }
+
+  // Sizes the screen to the room its frame leaves it, whole. At a whole number of device
+  // pixels a font pixel it is drawn 1:1, crisp; between whole multiples (unless wholeOnly) it
+  // is drawn at the next whole multiple and the browser scales the last step smoothly, so
+  // every font pixel keeps its size within one device pixel. The size and the place are in
+  // whole device pixels at every pixel ratio.
+  fit(wholeOnly) {
     const ratio = window.devicePixelRatio || 1;
-    const box = this.canvas.parentElement.getBoundingClientRect();
-    const room = Math.min((box.width * ratio) / Width, ((window.innerHeight - 96) * ratio) / Height);
-    const scale = Math.max(1, Math.floor(room));
-    this.canvas.style.width = `${(Width * scale) / ratio}px`;
-    this.canvas.style.height = `${(Height * scale) / ratio}px`;
+    const frame = this.canvas.parentElement.getBoundingClientRect();
+    const roomWidth = Math.floor(frame.width * ratio);
+    const roomHeight = Math.floor(frame.height * ratio);
+    let scale = Math.min(roomWidth / Width, roomHeight / Height);
+    if (wholeOnly && scale >= 1) {
+      scale = Math.floor(scale);
+    }
+    if (!(scale > 0)) {
+      return; // the frame is not laid out (a hidden page)
+    }
+    const multiple = Math.max(1, Math.ceil(scale - 1e-6));
+    const whole = Math.abs(scale - multiple) < 1e-6;
+    const width = whole ? Width * multiple : Math.min(roomWidth, Math.round(Width * scale));
+    const height = whole ? Height * multiple : Math.min(roomHeight, Math.round(Height * scale));
+    // Centred, the corner on a device pixel of the window.
+    const left = Math.round(frame.left * ratio + (roomWidth - width) / 2) / ratio - frame.left;
+    const top = Math.round(frame.top * ratio + (roomHeight - height) / 2) / ratio - frame.top;
+    const style = this.canvas.style;
+    style.width = `${width / ratio}px`;
+    style.height = `${height / ratio}px`;
+    style.left = `${left}px`;
+    style.top = `${top}px`;
+    style.imageRendering = whole ? 'pixelated' : 'auto';
+    if (multiple !== this.multiple || this.canvas.width !== Width * multiple) {
+      this.multiple = multiple;
+      this.canvas.width = Width * multiple;
+      this.canvas.height = Height * multiple;
+      this.copyRect(0, 0, Width, Height);
+    }
+    this.layout = { scale, multiple, ratio, whole, width, height };
   }
 }

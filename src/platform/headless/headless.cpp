@@ -167,7 +167,7 @@ void HeadlessMachine::delayUntil(std::int64_t micros) {
 }
 
 void HeadlessMachine::toneOn(int hertz) {
-    const int audible = hertz > 18 ? hertz : 0;
+    const int audible = audibleHertz(hertz);
     tone_ = audible;
     if (toneLogging_) {
         tones_.push_back({now_, audible});

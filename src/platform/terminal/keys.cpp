@@ -136,11 +136,11 @@ void control(std::uint8_t b, std::vector<InputEvent>& out) {
     switch (b) {
     case '\r':
     case '\n':
-        out.push_back(InputEvent::key(13));
+        out.push_back(InputEvent::key(key::Enter));
         return;
     case 0x7F:
     case 0x08:
-        out.push_back(InputEvent::key(8));
+        out.push_back(InputEvent::key(key::Backspace));
         return;
     case 0x00:
         // Ctrl+@ (Ctrl+Space): DOS gives 0 and 3; a lone 0 would swallow the next key.
@@ -220,7 +220,7 @@ void KeyDecoder::expire(std::int64_t now, std::vector<InputEvent>& out) {
     }
     if (state_ == State::Escape) {
         for (int i = 0; i < escapes_; ++i) {
-            out.push_back(InputEvent::key(27));
+            out.push_back(InputEvent::key(key::Esc));
         }
     }
     // Any other unfinished sequence is dropped whole.
@@ -337,7 +337,7 @@ void KeyDecoder::escape(std::uint8_t b, std::vector<InputEvent>& out) {
     if (b == 0x1B) {
         // ESC ESC: an Alt prefix if a sequence follows (rxvt's Alt+arrows), else two Escs.
         if (escapes_ == 2) {
-            out.push_back(InputEvent::key(27));
+            out.push_back(InputEvent::key(key::Esc));
         }
         escapes_ = 2;
         return;
@@ -345,7 +345,7 @@ void KeyDecoder::escape(std::uint8_t b, std::vector<InputEvent>& out) {
     const int escapes = escapes_;
     reset();
     if (escapes == 2) {
-        out.push_back(InputEvent::key(27));
+        out.push_back(InputEvent::key(key::Esc));
     }
     if (b >= 0x20 && b < 0x7F) {
         // Alt+character (the terminal's Meta sends ESC first).
@@ -354,7 +354,7 @@ void KeyDecoder::escape(std::uint8_t b, std::vector<InputEvent>& out) {
         }
         return;
     }
-    out.push_back(InputEvent::key(27));
+    out.push_back(InputEvent::key(key::Esc));
     ground(b, out);
 }
 
@@ -458,7 +458,7 @@ void KeyDecoder::dispatchCsi(char final, std::vector<InputEvent>& out) {
         return;
     }
     case 'Z':
-        out.push_back(InputEvent::scan(15)); // Shift+Tab
+        out.push_back(InputEvent::scan(scan::ShiftTab));
         return;
     default:
         return; // keypad 5 (E, G), focus reports and the rest: no DOS key
@@ -491,7 +491,7 @@ void KeyDecoder::ss3(std::uint8_t b, std::vector<InputEvent>& out) {
     }
     switch (b) {
     case 'M':
-        out.push_back(InputEvent::key(13)); // keypad Enter
+        out.push_back(InputEvent::key(key::Enter)); // keypad Enter
         return;
     case 'X':
         out.push_back(InputEvent::key('='));

@@ -50,7 +50,8 @@ TerminalKind classifyTerminal(const char* term, const char* colorterm, const cha
 }
 
 TerminalMachine::TerminalMachine(int inFd, int outFd, TerminalKind kind)
-    : in_(inFd), out_(outFd), kind_(kind), writer_(kind.colours, kind.cursor) {
+    : in_(inFd), out_(outFd), kind_(kind), writer_(kind.colours, kind.cursor),
+      growth_(kind.growWindow) {
     if (kind.colours == ColourMode::Mono) {
         setVideoMode(MonoTextMode);
         setTextMode(MonoTextMode);
@@ -135,7 +136,11 @@ void TerminalMachine::writeOut(std::string_view bytes) {
 void TerminalMachine::deliver(const std::vector<InputEvent>& events) {
     for (const auto& e : events) {
         if (!writer_.fits()) {
-            continue; // while the notice shows, input is held from the program
+            // While the notice shows, input is held from the program; Esc ends the run.
+            if (e.kind == InputEvent::Kind::Key && !e.extended && e.code == 27) {
+                quitRun();
+            }
+            continue;
         }
         if (e.kind == InputEvent::Kind::Mouse) {
             if (!mouseShown_) {
@@ -291,7 +296,7 @@ std::int64_t TerminalMachine::eventTime() const {
 
 void TerminalMachine::toneOn(int hertz) {
     if (tone_) {
-        tone_->set(hertz > 18 ? hertz : 0, eventTime());
+        tone_->set(audibleHertz(hertz), eventTime());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/mouse_latch.hpp"
 #include "platform/terminal/keys.hpp"
 #include "platform/terminal/sound.hpp"
+#include "platform/terminal/window_size.hpp"
 #include "platform/terminal/writer.hpp"
 #include "platform/ticked_machine.hpp"
 
@@ -25,16 +26,14 @@ struct TerminalKind {
     ColourMode colours = ColourMode::Ansi16;
     CursorStyle cursor = CursorStyle::Decscusr;
     bool linuxConsole = false;
+    // Asked to grow to 80x25 when smaller (window_size.hpp).
+    bool growWindow = false;
 };
 
 // From TERM, COLORTERM and NO_COLOR (any of them may be null): monochrome with NO_COLOR
 // set (no-color.org) or a terminal type without colours; the VGA palette where COLORTERM
 // says truecolor or 24bit; the Linux console's own cursor and bright colours.
 TerminalKind classifyTerminal(const char* term, const char* colorterm, const char* noColor);
-
-// The console's transcript as the shell shows it: code page 437 glyphs in UTF-8, line ends
-// and backspaces kept, bells left out (they are rung apart).
-std::string transcriptText(std::string_view cp437);
 
 class TerminalMachine final : public TickedMachine {
   public:
@@ -108,6 +107,7 @@ class TerminalMachine final : public TickedMachine {
     ScreenWriter writer_;
     KeyDecoder decoder_;
     std::unique_ptr<ToneOutput> tone_;
+    WindowGrowth growth_;
     std::vector<InputEvent> events_;
     bool stalled_ = false; // the queue was full: input may wait unread in the kernel
     std::string frame_;

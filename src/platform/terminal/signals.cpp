@@ -1,17 +1,12 @@
 #include "platform/terminal/signals.hpp"
 
-#include "platform/cp437.hpp"
-#include "platform/terminal/clock.hpp"
-#include "platform/terminal/machine.hpp"
 #include "platform/terminal/sound.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -265,87 +260,5 @@ Pending takePending() {
 }
 
 } // namespace signals
-
-std::string transcriptText(std::string_view cp437) {
-    std::string out;
-    for (char ch : cp437) {
-        const auto b = static_cast<std::uint8_t>(ch);
-        if (b == '\n' || b == '\r' || b == 8) {
-            out.push_back(ch);
-        } else if (b != 7) {
-            appendUtf8(out, glyphOf(b));
-        }
-    }
-    return out;
-}
-
-TerminalMachine::~TerminalMachine() {
-    leave();
-    if (started_) {
-        signals::uninstall();
-    }
-}
-
-bool TerminalMachine::start() {
-    termios saved{};
-    if (started_ || tcgetattr(in_, &saved) != 0) {
-        return false;
-    }
-    termios raw = saved;
-    cfmakeraw(&raw);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    const std::string leave = writer_.leaveSequence();
-    const std::string enter = writer_.enterSequence(false);
-    const std::string enterWithMouse = writer_.enterSequence(true);
-    if (!signals::install({in_, out_, saved, raw, leave, enter, enterWithMouse})) {
-        return false;
-    }
-    tzset();
-    started_ = true;
-    signals::enterTerminal();
-    updateSize();
-    tone_ = openToneOutput();
-    origin_ = steadyMicros();
-    return true;
-}
-
-void TerminalMachine::leave() {
-    if (tone_) {
-        tone_->set(0, steadyMicros());
-        tone_->close();
-    }
-    if (started_) {
-        signals::leaveTerminal();
-    }
-}
-
-void TerminalMachine::hangUp() {
-    // No terminal to give back or print on: end as a hang-up does.
-    if (tone_) {
-        tone_->set(0, steadyMicros());
-        tone_->close();
-    }
-    signals::forgetTerminal();
-    std::_Exit(128 + SIGHUP);
-}
-
-void TerminalMachine::exit(int code) {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, nullptr); // nothing interrupts the way out
-    leave();
-    std::string text;
-    for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
-        text.push_back('\a');
-    }
-    const std::string transcript = transcriptText(console().sinceClear());
-    text += transcript;
-    if (!transcript.empty() && transcript.back() != '\n') {
-        text.push_back('\n'); // the shell's prompt starts on a line of its own
-    }
-    signals::writeAll(out_, text.data(), text.size());
-    std::exit(code);
-}
 
 } // namespace platform::term

@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal.hpp"
 
 #include "platform/terminal/machine.hpp"
+#include "platform/terminal/window_size.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +25,11 @@ int runOnTerminal(const char* name, const std::function<void()>& program) {
                      name);
         return 1;
     }
-    term::TerminalMachine machine(
-        STDIN_FILENO, STDOUT_FILENO,
-        term::classifyTerminal(termName, std::getenv("COLORTERM"), std::getenv("NO_COLOR")));
+    term::TerminalKind kind =
+        term::classifyTerminal(termName, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+    kind.growWindow = term::growsOnRequest(std::getenv("VTE_VERSION"), std::getenv("XTERM_VERSION"),
+                                           std::getenv("KONSOLE_VERSION"));
+    term::TerminalMachine machine(STDIN_FILENO, STDOUT_FILENO, kind);
     if (!machine.start()) {
         std::fprintf(stderr, "%s: no se pudo preparar la terminal\n", name);
         return 1;

@@ -12,6 +12,10 @@ namespace platform::term {
 
 namespace {
 
+// Button presses and releases reported (?1000), in the SGR form (?1006), and both off.
+constexpr std::string_view MouseReportsOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view MouseReportsOff = "\x1b[?1000l\x1b[?1006l";
+
 void appendNumber(std::string& out, int n) {
     out += std::to_string(n);
 }
@@ -54,10 +58,47 @@ MonoLook monoLook(std::uint8_t attribute) {
     return look;
 }
 
-std::array<std::string, 2> smallTerminalNotice(int columns, int rows) {
-    return {"La ventana es demasiado pequeña (" + std::to_string(columns) + "×" +
-                std::to_string(rows) + ").",
-            "Amplíela a 80 columnas y 25 filas como mínimo."};
+std::vector<std::string> smallTerminalNotice(int columns, int rows) {
+    const std::string sentences[] = {
+        "La ventana es demasiado pequeña (" + std::to_string(columns) + "×" + std::to_string(rows) +
+            ").",
+        "Amplíela a 80 columnas y 25 filas como mínimo.",
+        "Pulse Esc para salir del programa.",
+    };
+    const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
+    std::vector<std::string> lines;
+    for (const auto& sentence : sentences) {
+        std::u32string line;
+        auto flush = [&] {
+            std::string utf8;
+            for (char32_t cp : line) {
+                appendUtf8(utf8, cp);
+            }
+            lines.push_back(std::move(utf8));
+            line.clear();
+        };
+        const std::u32string text = decodeUtf8(sentence);
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t end = std::min(text.find(U' ', at), text.size());
+            std::u32string word = text.substr(at, end - at);
+            at = end + 1;
+            if (!line.empty() && line.size() + 1 + word.size() > width) {
+                flush();
+            }
+            while (word.size() > width) { // only a line of its own can hold part of it
+                line = word.substr(0, width);
+                word.erase(0, width);
+                flush();
+            }
+            if (!line.empty()) {
+                line += U' ';
+            }
+            line += word;
+        }
+        flush();
+    }
+    return lines;
 }
 
 void ScreenWriter::setTerminalSize(int columns, int rows) {
@@ -240,10 +281,7 @@ void ScreenWriter::drawNotice(std::string& out) {
         if (row > rows_) {
             break;
         }
-        std::u32string text = decodeUtf8(lines[i]);
-        if (static_cast<int>(text.size()) > columns_) {
-            text.resize(static_cast<std::size_t>(columns_));
-        }
+        const std::u32string text = decodeUtf8(lines[i]);
         const int column = (columns_ - static_cast<int>(text.size())) / 2 + 1;
         out += "\x1b[";
         appendNumber(out, row);
@@ -289,7 +327,7 @@ void ScreenWriter::frame(const ScreenMemory& screen, const CursorRequest& cursor
         out += '\a';
     }
     if (mouseWanted_ != mouseSent_) {
-        out += mouseWanted_ ? "\x1b[?1000h\x1b[?1006h" : "\x1b[?1000l\x1b[?1006l";
+        out += mouseWanted_ ? MouseReportsOn : MouseReportsOff;
         mouseSent_ = mouseWanted_;
     }
     if (!fits()) {
@@ -334,15 +372,17 @@ std::string ScreenWriter::enterSequence(bool mouse) const {
     // Alternate screen (?1049h), no wrap at the last column (?7l), keypad sends digits (ESC >).
     std::string out = "\x1b[?1049h\x1b[?7l\x1b>";
     if (mouse) {
-        // Button presses and releases reported (?1000h), in the SGR form (?1006h).
-        out += "\x1b[?1000h\x1b[?1006h";
+        out += MouseReportsOn;
     }
     return out;
 }
 
 std::string ScreenWriter::leaveSequence() const {
     // CAN first: it ends any sequence a frame cut short left open.
-    std::string out = "\x18\x1b[0m\x1b[?1000l\x1b[?1002l\x1b[?1006l";
+    // Motion reports too (?1002), which another program may have left on.
+    std::string out = "\x18\x1b[0m";
+    out += MouseReportsOff;
+    out += "\x1b[?1002l";
     out += cursorStyle_ == CursorStyle::LinuxConsole ? "\x1b[?0c" : "\x1b[0 q";
     out += "\x1b[?25h\x1b[?7h\x1b[?1049l";
     if (cursorStyle_ == CursorStyle::LinuxConsole) {

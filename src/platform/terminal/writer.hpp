@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::term {
 
@@ -48,8 +49,10 @@ struct MonoLook {
 };
 MonoLook monoLook(std::uint8_t attribute);
 
-// The notice shown while the terminal is smaller than 80x25, one UTF-8 line per entry.
-std::array<std::string, 2> smallTerminalNotice(int columns, int rows);
+// The notice shown while the terminal is smaller than 80x25, one UTF-8 line per entry: its
+// sentences, each on lines of its own, broken between words to fit that many columns (a word
+// longer than a line is cut).
+std::vector<std::string> smallTerminalNotice(int columns, int rows);
 
 class ScreenWriter {
   public:

@@ -13,13 +13,10 @@
 extern "C" {
 
 // Handed over once at the start of a run: the suspension buffer of asyncify (its first two
-// words are its start and end), the code page 437 table (256 code points), the scan codes of
-// the keys without a character (NamedKeyTable: four bytes a key, plain, Shift, Ctrl, Alt, in
-// the order of platform::NamedKey), those of Alt with a character (AltScanTable, 128 bytes
-// by ASCII code) and the 16 colours (VgaPalette, 0xRRGGBB).
+// words are its start and end), the code page 437 table (256 code points) and the 16 colours
+// (VgaPalette, 0xRRGGBB).
 SX_PAGE_IMPORT(init)
-void sx_init(void* suspendBuffer, const char32_t* cp437, const std::uint8_t* namedKeyScans,
-             int namedKeys, const std::uint8_t* altScans, const std::uint32_t* palette);
+void sx_init(void* suspendBuffer, const char32_t* cp437, const std::uint32_t* palette);
 // Microseconds of the page's steady clock (performance.now) since the page started.
 SX_PAGE_IMPORT(now) double sx_now();
 // Suspends until the moment until (of sx_now; infinity: none) has come, or, when input is
@@ -41,10 +38,30 @@ void sx_present(const std::uint8_t* screen, int cursorStart, int cursorEnd, int 
 SX_PAGE_IMPORT(tone) void sx_tone(int hertz, double at);
 // The console rang its bell.
 SX_PAGE_IMPORT(bell) void sx_bell();
-// The local date and time of the page: year, month, day, day of week (0 = Sunday), hours,
-// minutes, seconds, hundredths, milliseconds of the second in out[0..8].
-SX_PAGE_IMPORT(local_time) void sx_local_time(std::int32_t* out);
+// The local date and time of the page, nine 32-bit fields in this order (the page writes
+// them by these names).
+struct PageTime {
+    std::int32_t year;
+    std::int32_t month;     // 1..12
+    std::int32_t day;       // 1..31
+    std::int32_t dayOfWeek; // 0 = Sunday
+    std::int32_t hours;
+    std::int32_t minutes;
+    std::int32_t seconds;
+    std::int32_t hundredths;   // of the second
+    std::int32_t milliseconds; // of the second
+};
+static_assert(sizeof(PageTime) == 9 * sizeof(std::int32_t), "the page writes nine fields");
+SX_PAGE_IMPORT(local_time) void sx_local_time(PageTime* out);
 // The end of a run: the console's last lines (UTF-8) for the page to show, and the exit
 // code. Never returns.
 SX_PAGE_IMPORT(exit) void sx_exit(int code, const char* text, int length);
+
+// What the module gives the page: the codes of a browser key event (browser_keys.hpp). The
+// page writes the event's key value (UTF-8, at most KeyTextSize bytes) at sx_key_text() and
+// asks sx_key_codes for its codes: their count, then the first code in bits 8-15 and the
+// second in bits 16-23. The page may ask while the module is suspended in sx_wait.
+#define SX_PAGE_EXPORT(name) __attribute__((export_name(#name)))
+SX_PAGE_EXPORT(sx_key_text) char* sx_key_text();
+SX_PAGE_EXPORT(sx_key_codes) int sx_key_codes(int length, int modifiers);
 }

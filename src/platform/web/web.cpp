@@ -1,12 +1,16 @@
 #include "platform/web/web.hpp"
 
+#include "platform/browser_keys.hpp"
 #include "platform/cp437.hpp"
-#include "platform/keys.hpp"
 #include "platform/palette.hpp"
 #include "platform/web/page.hpp"
 #include "platform/web/web_machine.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+extern "C" void __wasm_call_ctors();
 
 namespace platform {
 
@@ -20,16 +24,22 @@ struct SuspendBuffer {
 };
 SuspendBuffer suspendBuffer;
 
+// The key value of the page's key event (a character or a name such as "ArrowLeft").
+constexpr std::size_t KeyTextSize = 32;
+char keyText[KeyTextSize];
+
 } // namespace
 
-int runInBrowser(const char* /*name*/, const std::function<void()>& program) {
+int runInBrowser(const std::function<void()>& program) {
+    // The programs are linked with __wasm_call_ctors exported (web/programs.cmake), so that
+    // the page's calls of sx_key_codes do not run the constructors again: the run calls them
+    // itself, once, before anything else.
+    __wasm_call_ctors();
     suspendBuffer.start = static_cast<std::uint32_t>(
         reinterpret_cast<std::uintptr_t>(static_cast<void*>(suspendBuffer.data)));
     suspendBuffer.end = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(
         static_cast<void*>(suspendBuffer.data + sizeof suspendBuffer.data)));
-    static_assert(sizeof(NamedKeyScans) == 4, "the page reads four bytes a key");
-    sx_init(&suspendBuffer, Cp437ToUnicode.data(), &NamedKeyTable.front().plain,
-            static_cast<int>(NamedKeyCount), AltScanTable.data(), VgaPalette.data());
+    sx_init(&suspendBuffer, Cp437ToUnicode.data(), VgaPalette.data());
     static web::WebMachine machine;
     bindMachine(&machine);
     program();
@@ -37,3 +47,17 @@ int runInBrowser(const char* /*name*/, const std::function<void()>& program) {
 }
 
 } // namespace platform
+
+char* sx_key_text() {
+    return platform::keyText;
+}
+
+int sx_key_codes(int length, int modifiers) {
+    const auto size = static_cast<std::size_t>(length);
+    if (length < 0 || size > platform::KeyTextSize) {
+        return 0;
+    }
+    const platform::KeyCodes codes = platform::browserKeyCodes(
+        std::string_view(platform::keyText, size), static_cast<unsigned>(modifiers));
+    return codes.count | (codes.code[0] << 8) | (codes.code[1] << 16);
+}

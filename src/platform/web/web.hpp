@@ -7,7 +7,8 @@
 namespace platform {
 
 // Binds the web machine and runs the program, which ends through the machine's exit: the
-// page shows the console's last lines. name ("sxasm") heads the page's diagnostics.
-int runInBrowser(const char* name, const std::function<void()>& program);
+// page shows the console's last lines. Never returns. (The page knows which program it
+// loaded: it needs no name from here.)
+int runInBrowser(const std::function<void()>& program);
 
 } // namespace platform

@@ -22,6 +22,12 @@ bool takeState(MouseState& state, const MouseState& report) {
     return changed;
 }
 
+PageTime pageTime() {
+    PageTime t{};
+    sx_local_time(&t);
+    return t;
+}
+
 } // namespace
 
 WebMachine::WebMachine() : mouse_(takeState) {
@@ -56,9 +62,8 @@ void WebMachine::wait(std::int64_t until, bool input) {
 }
 
 std::int64_t WebMachine::nextSecondAt() {
-    std::int32_t t[9];
-    sx_local_time(t);
-    return monotonicMicros() + static_cast<std::int64_t>(1000 - t[8]) * 1000;
+    const PageTime t = pageTime();
+    return monotonicMicros() + static_cast<std::int64_t>(1000 - t.milliseconds) * 1000;
 }
 
 void WebMachine::pollInput() {
@@ -95,7 +100,7 @@ bool WebMachine::sleepToward(std::int64_t end, std::int64_t wake) {
 }
 
 void WebMachine::toneOn(int hertz) {
-    sx_tone(hertz > 18 ? hertz : 0, origin_ + static_cast<double>(monotonicMicros()));
+    sx_tone(audibleHertz(hertz), origin_ + static_cast<double>(monotonicMicros()));
 }
 
 void WebMachine::toneOff() {
@@ -103,15 +108,13 @@ void WebMachine::toneOff() {
 }
 
 Date WebMachine::today() {
-    std::int32_t t[9];
-    sx_local_time(t);
-    return Date{t[0], t[1], t[2], t[3]};
+    const PageTime t = pageTime();
+    return Date{t.year, t.month, t.day, t.dayOfWeek};
 }
 
 TimeOfDay WebMachine::timeOfDay() {
-    std::int32_t t[9];
-    sx_local_time(t);
-    return TimeOfDay{t[4], t[5], std::min(t[6], 59), t[7]};
+    const PageTime t = pageTime();
+    return TimeOfDay{t.hours, t.minutes, std::min(t.seconds, 59), t.hundredths};
 }
 
 bool WebMachine::mouseReset() {
@@ -132,17 +135,7 @@ MouseState WebMachine::mouseStatus() {
 
 void WebMachine::exit(int code) {
     present();
-    // The console's lines as a shell would show them: glyphs in UTF-8, line ends and
-    // backspaces kept, bells rung apart.
-    std::string text;
-    for (const char ch : console().sinceClear()) {
-        const auto b = static_cast<std::uint8_t>(ch);
-        if (b == '\n' || b == '\r' || b == 8) {
-            text.push_back(ch);
-        } else if (b != 7) {
-            appendUtf8(text, glyphOf(b));
-        }
-    }
+    const std::string text = console().transcript();
     sx_exit(code, text.data(), static_cast<int>(text.size()));
     std::abort(); // not reached: the page ends the run inside sx_exit
 }

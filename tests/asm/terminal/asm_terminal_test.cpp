@@ -143,3 +143,32 @@ TEST(TerminalRun, WithoutColoursEveryCharacterStaysThatColoursShow) {
         }
     }
 }
+
+// In a terminal too small for the screen (and never asked to grow: no terminal named in the
+// environment), the notice shows whole words, and Esc ends the run with the closing line.
+TEST(TerminalRun, EscUnderTheTooSmallNoticeEndsTheRunWithTheClosingLine) {
+    PtyOptions options;
+    options.fakeTime = "2026-03-10 10:00:00";
+    options.columns = 40;
+    options.rows = 15;
+    PtyTerminal t({SX_ASM_BINARY}, options);
+    ASSERT_TRUE(t.waitForTextAnywhere("Pulse Esc para salir del programa."));
+    const std::vector<std::string> notice = {"La ventana es demasiado pequeña (40×15).",
+                                             "Amplíela a 80 columnas y 25 filas como", "mínimo.",
+                                             "Pulse Esc para salir del programa."};
+    for (std::size_t i = 0; i < notice.size(); ++i) {
+        const int row = 6 + static_cast<int>(i);
+        const std::string text = t.screen().rowText(row);
+        EXPECT_EQ(text.substr(text.find_first_not_of(' ')), notice[i]) << "row " << row;
+    }
+    t.type(keys::Esc);
+    const auto end = t.waitExit(10000);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 0);
+    EXPECT_TRUE(t.terminalRestored());
+    EXPECT_NE(t.output().find("Quelmar, Ensamblador de Lineas SIC/XE - Proyecto Herramientas "
+                              "SIC/XE\r\nTiempo Transcurrido: 00:00:"),
+              std::string::npos)
+        << t.screen().dump();
+    EXPECT_TRUE(t.sizeRequests().empty());
+}

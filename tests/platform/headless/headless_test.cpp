@@ -148,6 +148,17 @@ TEST(Headless, ConsoleWritesIntoScreenMemoryAndScrolls) {
     EXPECT_EQ(m.transcript().substr(0, 6), "\x07hola\n");
 }
 
+// What a shell shows after the run: UTF-8 glyphs, line ends and backspaces kept, no bells,
+// nothing from before the last clear.
+TEST(Headless, ConsoleTranscriptSinceTheLastClear) {
+    HeadlessMachine m;
+    m.consoleWrite("antes\n");
+    m.clearConsole();
+    m.consoleWrite("\x07"
+                   "a\x82\r\nb\bc\xDB");
+    EXPECT_EQ(m.console().transcript(), "a\u00E9\r\nb\bc\u2588");
+}
+
 TEST(Headless, ImageReleasesOutOfNestingOrderAreCounted) {
     HeadlessMachine m;
     auto* outer = m.allocateImage();

@@ -1,6 +1,8 @@
 // Every key the terminal decoder knows, in every form a terminal sends it, against the code
-// pair a DOS program reads for it. The expected codes come from the PC BIOS keyboard
-// convention, written out here on their own, not from the decoder's tables.
+// pair a DOS program reads for it; and the same keys as a browser reports them, which must
+// give the same codes. The expected codes come from the PC BIOS keyboard convention, written
+// out here on their own, not from the decoder's tables.
+#include "platform/browser_keys.hpp"
 #include "platform/terminal/keys.hpp"
 
 #include <gtest/gtest.h>
@@ -243,4 +245,128 @@ TEST(TerminalKeyTable, FormsInARowKeepTheirOrder) {
         codes.insert(codes.end(), f.codes.begin(), f.codes.end());
     }
     EXPECT_EQ(codesText(decode({bytes})), codesText(codes));
+}
+
+namespace {
+
+// A browser key event: its key value and modifier bits (platform::browser).
+struct BrowserKey {
+    std::string key;
+    unsigned modifiers;
+};
+
+std::string browserCodes(const BrowserKey& k) {
+    const platform::KeyCodes codes = platform::browserKeyCodes(k.key, k.modifiers);
+    return codesText(std::vector<int>(codes.code.begin(), codes.code.begin() + codes.count));
+}
+
+// The KeyboardEvent key value of a BIOS key: the arrows are ArrowUp and so on.
+std::string browserName(const Bios& k) {
+    const std::string name = k.name;
+    return name == "Up" || name == "Down" || name == "Left" || name == "Right" ? "Arrow" + name
+                                                                               : name;
+}
+
+} // namespace
+
+// Each key without a character, alone and with each modifier, gives in the browser the codes
+// the terminal decoder gives for the xterm form of the same key.
+TEST(BrowserKeyTable, NamedKeysGiveTheTerminalsCodes) {
+    namespace b = platform::browser;
+    const struct {
+        Bios key;
+        std::string xterm; // CSI n ~ or CSI 1;m x, with %s for the modifier parameter
+    } keys[] = {{F1, "[11;%s~"},    {F2, "[12;%s~"},    {F3, "[13;%s~"},    {F4, "[14;%s~"},
+                {F5, "[15;%s~"},    {F6, "[17;%s~"},    {F7, "[18;%s~"},    {F8, "[19;%s~"},
+                {F9, "[20;%s~"},    {F10, "[21;%s~"},   {F11, "[23;%s~"},   {F12, "[24;%s~"},
+                {Home, "[1;%sH"},   {End, "[1;%sF"},    {PageUp, "[5;%s~"}, {PageDown, "[6;%s~"},
+                {Insert, "[2;%s~"}, {Delete, "[3;%s~"}, {Up, "[1;%sA"},     {Down, "[1;%sB"},
+                {Left, "[1;%sD"},   {Right, "[1;%sC"}};
+    const struct {
+        unsigned browser;
+        const char* param;
+    } mods[] = {{0, "1"},       {b::Shift, "2"},           {b::Alt, "3"},
+                {b::Ctrl, "5"}, {b::Ctrl | b::Shift, "6"}, {b::Alt | b::Shift, "4"}};
+    for (const auto& k : keys) {
+        for (const auto& m : mods) {
+            std::string form = "\x1b" + k.xterm;
+            form.replace(form.find("%s"), 2, m.param);
+            EXPECT_EQ(browserCodes({browserName(k.key), m.browser}), codesText(decode({form})))
+                << browserName(k.key) << " with modifiers " << m.browser << ", terminal "
+                << show(form);
+        }
+        EXPECT_EQ(browserCodes({browserName(k.key), b::AltGraph}),
+                  codesText({0, expectedScan(k.key, Mod::None)}))
+            << browserName(k.key) << " with AltGr";
+    }
+}
+
+// The keys with a character: each browser event against the terminal bytes of the same key,
+// and the keys the browser keeps (Ctrl or Meta with a character, Ctrl+Tab), which give none.
+TEST(BrowserKeyTable, KeysWithACharacterGiveTheTerminalsCodes) {
+    namespace b = platform::browser;
+    const struct {
+        BrowserKey event;
+        std::string terminal; // the same key from a terminal; empty: no codes at all
+    } cases[] = {
+        {{"Enter", 0}, "\r"},
+        {{"Enter", b::Shift}, "\r"},
+        {{"Enter", b::Alt}, "\x1b\r"},
+        {{"Backspace", 0}, "\x7f"},
+        {{"Escape", 0}, "\x1b"},
+        {{"Tab", 0}, "\t"},
+        {{"Tab", b::Shift}, "\x1b[Z"},
+        {{"Tab", b::Ctrl}, ""},
+        {{"a", 0}, "a"},
+        {{"A", b::Shift}, "A"},
+        {{" ", 0}, " "},
+        {{"x", b::Alt}, "\x1bx"},
+        {{"X", b::Alt | b::Shift}, "\x1bX"},
+        {{"5", b::Alt},
+         "\x1b"
+         "5"},
+        {{"=", b::Alt}, "\x1b="},
+        {{".", b::Alt}, "\x1b."},
+        // Spanish letters and signs: code page 437 bytes, as the terminal turns UTF-8 back.
+        {{"ñ", 0}, "ñ"},
+        {{"Ñ", b::Shift}, "Ñ"},
+        {{"¿", b::Shift}, "¿"},
+        {{"¡", 0}, "¡"},
+        {{"á", 0}, "á"},
+        {{"ü", 0}, "ü"},
+        // AltGr types its character, reported as AltGraph or as Ctrl and Alt together.
+        {{"@", b::AltGraph}, "@"},
+        {{"@", b::Ctrl | b::Alt}, "@"},
+        {{"#", b::Ctrl | b::Alt | b::AltGraph}, "#"},
+        // A character code page 437 lacks, and the glyphs of control bytes, give nothing.
+        {{"€", b::AltGraph}, "€"},
+        {{"☺", 0}, ""},
+        {{"⌂", 0}, ""},
+        // The browser's own: zoom, new tab, reload, the address bar, copy; Meta with anything.
+        {{"=", b::Ctrl}, ""},
+        {{"-", b::Ctrl}, ""},
+        {{"0", b::Ctrl}, ""},
+        {{"t", b::Ctrl}, ""},
+        {{"r", b::Ctrl}, ""},
+        {{"l", b::Ctrl}, ""},
+        {{"c", b::Ctrl}, ""},
+        {{" ", b::Ctrl}, ""},
+        {{"a", b::Meta}, ""},
+        {{"F1", b::Meta}, ""},
+        {{"ArrowLeft", b::Meta}, ""},
+        // Names of keys without a code: modifiers alone, a dead key, an IME's key.
+        {{"Shift", b::Shift}, ""},
+        {{"Control", b::Ctrl}, ""},
+        {{"Dead", 0}, ""},
+        {{"Process", 0}, ""},
+        {{"Unidentified", 0}, ""},
+        {{"", 0}, ""},
+        {{"ab", 0}, ""},
+        {{"\xff", 0}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(browserCodes(c.event),
+                  codesText(c.terminal.empty() ? std::vector<int>{} : decode({c.terminal})))
+            << "\"" << c.event.key << "\" with modifiers " << c.event.modifiers;
+    }
 }

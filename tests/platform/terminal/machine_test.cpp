@@ -120,6 +120,23 @@ TEST(TerminalMachine, ReadsABoundedNumberOfKeysAheadAndLosesNoneOfAPaste) {
     EXPECT_FALSE(m.keyPressed());
 }
 
+TEST(TerminalMachine, AHandlerInstalledJustBeforeAFrameIsInThatFrame) {
+    PtyMachine t;
+    auto& m = t.machine();
+    long ticks = 0;
+    const int at = platform::cellOffset(71, 25);
+    m.setTickHandler([&] {
+        ++ticks;
+        m.screen()[static_cast<std::size_t>(at)] = 'C';
+        m.screen()[static_cast<std::size_t>(at) + 1] = 0x07;
+        m.holdTicks(m.monotonicMicros() + 3'600'000'000LL, at, 2);
+    });
+    m.delay(1); // the first frame, before the first tick's moment on the grid
+    t.output();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(t.screen().text(71, 25, 1), "C");
+}
+
 TEST(TerminalMachine, CellsDrawnOverATicksWorkAreRepaintedBeforeTheScreenIsShown) {
     PtyMachine t;
     auto& m = t.machine();

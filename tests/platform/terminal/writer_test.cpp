@@ -2,6 +2,7 @@
 // libvterm and all 2000 cells compared with screen memory after every frame.
 #include "platform/cp437.hpp"
 #include "platform/terminal/writer.hpp"
+#include "platform/utf8.hpp"
 #include "terminal/vterm_screen.hpp"
 
 #include <gtest/gtest.h>
@@ -280,22 +281,36 @@ TEST(Writer, SmallerTerminalShowsTheNoticeUntilItFitsThenRepaintsAll) {
     writer.frame(screen, CursorRequest{true, false, 5, 5}, out);
     vt.feed(out);
     EXPECT_FALSE(writer.fits());
-    EXPECT_EQ(vt.rowText(10), "          La ventana es demasiado pequeña (60×20).");
-    EXPECT_EQ(vt.rowText(11), "       Amplíela a 80 columnas y 25 filas como mínimo.");
+    EXPECT_EQ(vt.rowText(9), "          La ventana es demasiado pequeña (60×20).");
+    EXPECT_EQ(vt.rowText(10), "       Amplíela a 80 columnas y 25 filas como mínimo.");
+    EXPECT_EQ(vt.rowText(11), "             Pulse Esc para salir del programa.");
     EXPECT_FALSE(vt.cursorVisible());
     // While it does not fit, changes are not drawn.
     screen[0] = 'Z';
     out.clear();
     writer.frame(screen, CursorRequest{true, false, 5, 5}, out);
     EXPECT_EQ(out, "");
-    // A notice wider than the terminal is cut to it.
+    // Narrower, the sentences take more lines, each centred, the whole centred.
+    writer.setTerminalSize(40, 15);
+    vt.resize(40, 15);
+    out.clear();
+    writer.frame(screen, CursorRequest{}, out);
+    vt.feed(out);
+    EXPECT_EQ(vt.rowText(5), "");
+    EXPECT_EQ(vt.rowText(6), "La ventana es demasiado pequeña (40×15).");
+    EXPECT_EQ(vt.rowText(7), " Amplíela a 80 columnas y 25 filas como");
+    EXPECT_EQ(vt.rowText(8), "                mínimo.");
+    EXPECT_EQ(vt.rowText(9), "   Pulse Esc para salir del programa.");
+    EXPECT_EQ(vt.rowText(10), "");
+    // Lower than the notice: its first lines.
     writer.setTerminalSize(20, 3);
     vt.resize(20, 3);
     out.clear();
     writer.frame(screen, CursorRequest{}, out);
     vt.feed(out);
-    EXPECT_EQ(vt.rowText(1), "La ventana es demasi");
-    EXPECT_EQ(vt.rowText(2), "Amplíela a 80 column");
+    EXPECT_EQ(vt.rowText(1), "   La ventana es");
+    EXPECT_EQ(vt.rowText(2), " demasiado pequeña");
+    EXPECT_EQ(vt.rowText(3), "      (20×3).");
     // Once it fits, everything is drawn afresh.
     writer.setTerminalSize(80, 25);
     vt.resize(80, 25);
@@ -304,6 +319,31 @@ TEST(Writer, SmallerTerminalShowsTheNoticeUntilItFitsThenRepaintsAll) {
     vt.feed(out);
     EXPECT_TRUE(showsScreen(vt, ColourMode::Ansi16, screen));
     EXPECT_TRUE(showsCursor(vt, CursorRequest{true, false, 5, 5}));
+}
+
+// The notice breaks between words at every width that can show its longest word ("demasiado",
+// 9 columns), and cuts only the words longer than a line below that.
+TEST(Writer, SmallTerminalNoticeBreaksBetweenWordsAtEveryWidth) {
+    using platform::term::smallTerminalNotice;
+    for (int width = 9; width < 80; ++width) {
+        const auto lines = smallTerminalNotice(width, 10);
+        std::string joined;
+        for (const auto& line : lines) {
+            const auto cells = static_cast<int>(platform::decodeUtf8(line).size());
+            EXPECT_LE(cells, width) << "\"" << line << "\" at " << width;
+            EXPECT_FALSE(line.empty() || line.front() == ' ' || line.back() == ' ') << width;
+            joined += (joined.empty() ? "" : " ") + line;
+        }
+        EXPECT_EQ(joined, "La ventana es demasiado pequeña (" + std::to_string(width) +
+                              "×10). Amplíela a 80 columnas y 25 filas como mínimo. Pulse Esc "
+                              "para salir del programa.")
+            << "at " << width;
+    }
+    EXPECT_EQ(smallTerminalNotice(79, 24),
+              (std::vector<std::string>{"La ventana es demasiado pequeña (79×24).",
+                                        "Amplíela a 80 columnas y 25 filas como mínimo.",
+                                        "Pulse Esc para salir del programa."}));
+    EXPECT_EQ(smallTerminalNotice(5, 5)[1], "venta"); // cut: "ventana" is wider than 5
 }
 
 TEST(Writer, InvalidateRepaintsAfterTheTerminalWasScribbledOn) {
