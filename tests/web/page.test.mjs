@@ -64,7 +64,7 @@ describe('keys', () => {
   ];
 
   it('every key reaches the program as the code pair the terminal edition reads', async () => {
-    const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-14T10:00:00');
+    const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-14T10:00:00&log');
     await idle(page); // a refused date: the run is over and no key changes the page
     const cdp = await page.createCDPSession();
     await page.focus('#screen');
@@ -84,7 +84,7 @@ describe('keys', () => {
   });
 
   it('dead keys of a Spanish layout compose: ´ then a gives á, ¨ then u gives ü', async () => {
-    const { page } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-14T10:00:00');
+    const { page } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-14T10:00:00&log');
     await idle(page);
     const cdp = await page.createCDPSession();
     await page.focus('#screen');
@@ -204,7 +204,7 @@ describe('sound', () => {
       ['sxasm', [{ keys: ['s', 'Enter', 'L', 'D', 'A', ' ', '#', '5', 'Enter'] }, { snap: 'done' }]],
     ]) {
       const expected = headlessRun(program, steps);
-      const { page, errors } = await open(env.browser, env.server.url, program, OnDay);
+      const { page, errors } = await open(env.browser, env.server.url, program, `${OnDay}&log`);
       await playSession(page, steps);
       const tones = await page.evaluate(() => window.sx.tones());
       assert.ok(expected.tones.length > 10, `${program} plays tones`);

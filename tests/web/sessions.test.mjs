@@ -87,11 +87,11 @@ const elapsedMasked = (text) => text.replace(/Tiempo Transcurrido: \d\d:\d\d:\d\
 
 const env = useBrowser();
 
-// Each session in the default (asyncified) build; the first of each program also in the
-// build for JavaScript Promise Integration (?jspi).
+// Each session in the default build (JSPI, where Chromium has it); the first of each program
+// also in the asyncified build (?jspi=0).
 const Runs = [
   ...Sessions.map((session) => ({ session, query: OnDay, label: session.name })),
-  ...[Sessions[0], Sessions[2]].map((session) => ({ session, query: `${OnDay}&jspi`, label: `${session.name} (JSPI build)` })),
+  ...[Sessions[0], Sessions[2]].map((session) => ({ session, query: `${OnDay}&jspi=0`, label: `${session.name} (asyncify build)` })),
 ];
 
 // A session typed into a page of the browser of on ({ server, browser }).
