@@ -12,10 +12,10 @@ const Vga = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa550
 const env = useBrowser();
 
 // A page in a context of its own: the settings that other tests keep in the browser's
-// storage start afresh.
+// storage start afresh. It keeps its key log (?log) for the keyboard's tests.
 async function openFresh(program) {
   const context = await env.browser.createBrowserContext();
-  const opened = await open(context, env.server.url, program, OnDay);
+  const opened = await open(context, env.server.url, program, `${OnDay}&log`);
   opened.page.once('close', () => context.close());
   return opened;
 }
