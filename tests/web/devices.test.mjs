@@ -2,8 +2,12 @@
 // pixel ratio, keys that reach the program after a click anywhere, the browser's zoom keys,
 // the focus out of the screen, the live region, and the site offline after one visit.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { describe, it } from 'node:test';
-import { idle, open, serve, useBrowser } from './harness.mjs';
+import { idle, open, root, serve, useBrowser } from './harness.mjs';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 const Vga = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
@@ -245,7 +249,9 @@ describe('offline', () => {
         const cache = await caches.open(names.find((n) => n.startsWith('sx-')));
         return { names, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
       });
-      assert.equal(cached.names.filter((n) => n.startsWith('sx-')).length, 1, 'one cache, named after the build');
+      const build = /const Build = '([0-9a-f]{16})'/.exec(await (await fetch(`${server.url}sw.js`)).text());
+      assert.ok(build, 'the worker carries the build\'s digest');
+      assert.deepEqual(cached.names.filter((n) => n.startsWith('sx-')), [`sx-${build[1]}`], 'one cache, named after the build');
       assert.ok(['/sxasm.wasm', '/sxcalc.wasm', '/sx.js', '/js/module.js', '/manifest.webmanifest', '/icons/sicxe-tools-192.png'].every((f) => cached.files.includes(f)), cached.files.join(' '));
       server.stop();
       await new Promise((resolve) => server.child.once('exit', resolve));
@@ -260,6 +266,26 @@ describe('offline', () => {
     } finally {
       server.stop();
       await context.close();
+    }
+  });
+
+  it('a change of any file of the site gives the worker a new cache name', () => {
+    const dir = mkdtempSync(path.join(os.tmpdir(), 'sx-site-'));
+    try {
+      const buildOf = () => {
+        execFileSync('python3', [path.join(root, 'web/make_worker.py'), path.join(root, 'web/sw.js'), dir, path.join(dir, 'sw.js'), 'a.html', 'b.wasm']);
+        const text = readFileSync(path.join(dir, 'sw.js'), 'utf8');
+        assert.match(text, /const Files = \["\.\/", "a\.html", "b\.wasm"\];/);
+        return /const Build = '([0-9a-f]{16})'/.exec(text)[1];
+      };
+      writeFileSync(path.join(dir, 'a.html'), 'one');
+      writeFileSync(path.join(dir, 'b.wasm'), 'two');
+      const first = buildOf();
+      assert.equal(buildOf(), first, 'the same files, the same name');
+      writeFileSync(path.join(dir, 'b.wasm'), 'three');
+      assert.notEqual(buildOf(), first);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
     }
   });
 });
