@@ -25,6 +25,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     # the timeout (the socket's, which also ends a request that never finishes arriving).
     protocol_version = "HTTP/1.1"
     timeout = 10
+    # The headers and the body go out in separate writes: without this, Nagle's algorithm
+    # holds the body back on a kept-alive connection until the browser's delayed ACK.
+    disable_nagle_algorithm = True
 
     extensions_map = {
         **http.server.SimpleHTTPRequestHandler.extensions_map,

@@ -6,10 +6,10 @@
 import { Announcer } from './js/announce.js';
 import { Keyboard } from './js/keyboard.js';
 import './js/offline.js';
-import { Program, RunEnd, clockOffsetOf } from './js/module.js';
+import { Program, RunEnd, StartError, buildOf, clockOffsetOf, startLoading } from './js/module.js';
 import { Pointer } from './js/pointer.js';
 import { Screen } from './js/screen.js';
-import { Sound } from './js/sound.js';
+import { BoundedLog, Sound } from './js/sound.js';
 import { TouchKeys } from './js/touch.js';
 
 // The key that takes the focus out of the screen (the programs read no F6); the page's
@@ -17,6 +17,17 @@ import { TouchKeys } from './js/touch.js';
 const LeaveKey = 'F6';
 
 const query = new URLSearchParams(location.search);
+const name = document.documentElement.dataset.program;
+const build = buildOf(query.get('jspi'));
+// The module and the font load while the rest of the page sets up.
+const loading = startLoading(name, build.jspi, 'font/cp437-8x16.bin');
+const clock = clockOffsetOf(query.get('date'));
+// ?log (or ?log=N: at most N entries each) keeps the tones asked for and the keys typed, for
+// the tests; without it nothing is kept.
+const logLimit = query.has('log') ? Number.parseInt(query.get('log'), 10) || 100000 : 0;
+const keyLog = logLimit ? new BoundedLog(logLimit) : null;
+// The times from key to frame the benchmark reads, the latest ones only.
+const KeyTimesKept = 1000;
 const canvas = document.getElementById('screen');
 const frame = document.getElementById('frame');
 const typeInput = document.getElementById('type');
@@ -31,7 +42,6 @@ const hint = document.getElementById('hint');
 
 const stats = { frames: 0, firstFrame: null, keyToFrame: [], get resumes() { return program.resumes; } };
 const idleWaiters = [];
-const keyLog = [];
 let keyAt = null;
 let announcedFrame = -1;
 let touchFocus = false; // the last press on the screen was a touch: its text input has the focus
@@ -55,7 +65,7 @@ const store = (name, on) => {
 };
 
 const screen = new Screen(canvas, document.getElementById('screen-text'), onDrawn);
-const sound = new Sound();
+const sound = new Sound(logLimit ? new BoundedLog(logLimit) : null);
 const keyboard = new Keyboard();
 const announcer = new Announcer(document.getElementById('announce'));
 const program = new Program({
@@ -68,16 +78,23 @@ const program = new Program({
   onIdle: settle,
   onEnd: finish,
   onFail: fail,
-}, { name: document.documentElement.dataset.program, jspi: query.has('jspi'), clockOffset: clockOffsetOf(query.get('date')) });
+}, { name, jspi: build.jspi, clockOffset: clock.offset });
 const pointer = new Pointer(screen, program);
 const touchKeys = new TouchKeys(document.getElementById('keys'), typeInput, sendKey);
 
-function onDrawn(now) {
+function onDrawn(now, painted) {
+  if (!painted) {
+    settle(); // a hidden page: the text copy follows, the canvas waits
+    return;
+  }
   stats.frames++;
   if (stats.firstFrame === null) {
     stats.firstFrame = now;
   }
   if (keyAt !== null) {
+    if (stats.keyToFrame.length >= KeyTimesKept) {
+      stats.keyToFrame.shift();
+    }
     stats.keyToFrame.push(now - keyAt);
     keyAt = null;
   }
@@ -111,16 +128,27 @@ function finish(end) {
   settle();
 }
 
+// A line under the screen that stays: a notice, or why the program cannot run.
+function say(text, problem) {
+  const line = document.createElement('span');
+  line.className = problem ? 'problem' : 'notice';
+  line.textContent = text;
+  statusLine.append(line);
+}
+
 function fail(e) {
   screen.ended = true;
-  statusLine.textContent = `Error: ${e && e.message ? e.message : e}`;
+  sound.silence();
+  say(e instanceof StartError ? e.message : `Error: ${e && e.message ? e.message : e}`, true);
   settle();
 }
 
 // --- Keys
 
 function sendCodes(codes, moment) {
-  keyLog.push(codes);
+  if (keyLog) {
+    keyLog.push(codes);
+  }
   if (program.ended) {
     return;
   }
@@ -249,8 +277,10 @@ const sx = {
   exitCode: null,
   closing: null,
   stats,
-  tones: () => sound.tones.slice(),
-  keyLog: () => keyLog.slice(),
+  build: build.jspi ? 'jspi' : 'asyncify',
+  // With ?log: what was asked for, in order (null without it).
+  tones: () => (sound.toneLog ? sound.toneLog.entries.slice() : null),
+  keyLog: () => (keyLog ? keyLog.entries.slice() : null),
   cells: () => screen.cells(),
   text: () => screen.screenText.textContent,
   announced: () => announcer.text(),
@@ -295,8 +325,15 @@ watchRatio();
 document.addEventListener('visibilitychange', () => {
   if (document.hidden) {
     screen.onHidden();
+  } else {
+    screen.onShown();
   }
 });
+for (const notice of [clock.notice, build.notice]) {
+  if (notice) {
+    say(notice.message, false);
+  }
+}
 
 const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
 setMuted(stored('sin-sonido', false));
@@ -308,10 +345,12 @@ if (touchScreen && matchMedia('(orientation: portrait)').matches && !stored('gir
   store('giro-dicho', true);
 }
 canvas.focus();
-program.start('font/cp437-8x16.bin').catch((e) => {
+program.start(loading).catch((e) => {
   if (!(e instanceof RunEnd)) {
     program.ended = true;
     fail(e);
-    throw e;
+    if (!(e instanceof StartError)) {
+      throw e;
+    }
   }
 });

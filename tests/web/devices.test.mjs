@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { describe, it } from 'node:test';
-import { idle, open, root, serve, useBrowser } from './harness.mjs';
+import { idle, open, root, serve, until, useBrowser } from './harness.mjs';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 const Vga = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
@@ -33,7 +33,7 @@ async function setWindow(page, width, height, ratio) {
 
 // The layout once the page has refitted to the viewport it has now.
 async function settled(page) {
-  await page.waitForFunction(() => {
+  await until(page, () => {
     const l = window.sx.layout();
     const frame = document.getElementById('frame').getBoundingClientRect();
     const ratio = window.devicePixelRatio;
@@ -163,14 +163,14 @@ describe('the keyboard is never lost', () => {
     // Full screen: the screen alone, filling the window; the keys still go to the program.
     const before = await logLength(page);
     await page.click('#full');
-    await page.waitForFunction(() => document.fullscreenElement && document.fullscreenElement.id === 'frame');
+    await until(page, () => document.fullscreenElement && document.fullscreenElement.id === 'frame');
     const m = await settled(page);
     assert.ok(m.box.width >= m.inner[0] - 9 || m.box.height >= m.inner[1] - 9, `the screen fills the window in full screen (${m.box.width}x${m.box.height})`);
     await page.keyboard.press('1');
     assert.deepEqual(await typedSince(page, before), [[49]], 'keys after a click on Pantalla completa');
     await page.evaluate(() => document.exitFullscreen());
     await page.reload({ waitUntil: 'load' });
-    await page.waitForFunction(() => window.sx && window.sx.cells() !== null);
+    await until(page, () => window.sx && window.sx.cells() !== null);
     assert.equal(await page.$eval('#mute', (b) => b.getAttribute('aria-pressed')), 'true', 'the sound setting is remembered');
     assert.deepEqual(errors, []);
     await page.close();
@@ -243,7 +243,7 @@ describe('offline', () => {
     const context = await env.browser.createBrowserContext();
     try {
       const { page } = await open(context, server.url, 'sxcalc', OnDay);
-      await page.waitForFunction(() => navigator.serviceWorker.controller !== null); // activated, and claimed the page
+      await until(page, () => navigator.serviceWorker.controller !== null); // activated, and claimed the page
       const cached = await page.evaluate(async () => {
         const names = await caches.keys();
         const cache = await caches.open(names.find((n) => n.startsWith('sx-')));
@@ -257,7 +257,7 @@ describe('offline', () => {
       await new Promise((resolve) => server.child.once('exit', resolve));
       for (const program of ['sxcalc', 'sxasm']) {
         await page.goto(`${server.url}${program}.html${OnDay}`, { waitUntil: 'load' });
-        await page.waitForFunction(() => window.sx && window.sx.cells() !== null, { timeout: 30_000 });
+        await until(page, () => window.sx && window.sx.cells() !== null, { timeout: 30_000 });
         await idle(page);
         assert.ok(!(await page.evaluate(() => window.sx.ended())), `${program} runs offline`);
       }

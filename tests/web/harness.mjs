@@ -12,10 +12,11 @@ export const site = process.env.SX_WEB_SITE || path.join(root, 'build/web/site')
 export const screensTool =
   process.env.SX_HEADLESS_SCREENS || path.join(root, 'build/dev/tests/sx_headless_screens');
 
-// The folder's server on a free port of localhost; resolves to { url, stop }.
-export function serve() {
+// A server of the folder (the built site unless told) on a free port of localhost; resolves
+// to { url, stop }.
+export function serve(folder = site) {
   return new Promise((resolve, reject) => {
-    const child = spawn('python3', [path.join(root, 'web/serve.py'), site, '--port', '0'], {
+    const child = spawn('python3', [path.join(root, 'web/serve.py'), folder, '--port', '0'], {
       stdio: ['ignore', 'pipe', 'inherit'],
     });
     child.on('error', reject);
@@ -104,9 +105,14 @@ export async function open(browser, url, program, query = '', page = null) {
   });
   await page.goto(`${url}${program}.html${query}`, { waitUntil: 'load' });
   // Generous: on a small machine several pages may be compiling their module at once.
-  await page.waitForFunction(() => window.sx && window.sx.cells() !== null, { timeout: 90_000 });
+  await until(page, () => window.sx && window.sx.cells() !== null, { timeout: 90_000 });
   return { page, errors, foreign };
 }
+
+// Waits until fn() holds in the page, looking again on a timer rather than at animation frames:
+// pages that run side by side are background tabs, and a hidden page makes no animation frames,
+// so a wait that looked only then would never look again.
+export const until = (page, fn, options = {}) => page.waitForFunction(fn, { polling: 20, ...options });
 
 export const idle = (page) => page.evaluate(() => window.sx.idle());
 export const cells = (page) => page.evaluate(() => window.sx.cells());

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
-import { headlessRun, idle, open, playSession, root, useBrowser } from './harness.mjs';
+import { headlessRun, idle, open, playSession, root, until, useBrowser } from './harness.mjs';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 
@@ -64,7 +64,7 @@ describe('keys', () => {
   ];
 
   it('every key reaches the program as the code pair the terminal edition reads', async () => {
-    const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-14T10:00:00');
+    const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-14T10:00:00&log');
     await idle(page); // a refused date: the run is over and no key changes the page
     const cdp = await page.createCDPSession();
     await page.focus('#screen');
@@ -84,7 +84,7 @@ describe('keys', () => {
   });
 
   it('dead keys of a Spanish layout compose: ´ then a gives á, ¨ then u gives ü', async () => {
-    const { page } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-14T10:00:00');
+    const { page } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-14T10:00:00&log');
     await idle(page);
     const cdp = await page.createCDPSession();
     await page.focus('#screen');
@@ -123,7 +123,7 @@ describe('the drawn screen', () => {
     await idle(page);
     await page.keyboard.press('Enter'); // the About box closes: the form shows whole
     await idle(page);
-    await page.waitForFunction(() => window.sx.layout().whole && window.sx.layout().multiple >= 2);
+    await until(page, () => window.sx.layout().whole && window.sx.layout().multiple >= 2);
     const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
     const scale = box.width / 720;
     assert.ok(Number.isInteger(scale) && scale >= 2, `a whole scale that fits (got ${scale})`);
@@ -204,7 +204,7 @@ describe('sound', () => {
       ['sxasm', [{ keys: ['s', 'Enter', 'L', 'D', 'A', ' ', '#', '5', 'Enter'] }, { snap: 'done' }]],
     ]) {
       const expected = headlessRun(program, steps);
-      const { page, errors } = await open(env.browser, env.server.url, program, OnDay);
+      const { page, errors } = await open(env.browser, env.server.url, program, `${OnDay}&log`);
       await playSession(page, steps);
       const tones = await page.evaluate(() => window.sx.tones());
       assert.ok(expected.tones.length > 10, `${program} plays tones`);

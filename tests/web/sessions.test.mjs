@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { describe, it } from 'node:test';
 import {
-  clockText, differences, headlessRun, idle, open, playSession, screensTool, useBrowser,
+  clockText, differences, headlessRun, idle, open, playSession, screensTool, until, useBrowser,
   withoutClock,
 } from './harness.mjs';
 
@@ -87,11 +87,11 @@ const elapsedMasked = (text) => text.replace(/Tiempo Transcurrido: \d\d:\d\d:\d\
 
 const env = useBrowser();
 
-// Each session in the default (asyncified) build; the first of each program also in the
-// build for JavaScript Promise Integration (?jspi).
+// Each session in the default build (JSPI, where Chromium has it); the first of each program
+// also in the asyncified build (?jspi=0).
 const Runs = [
   ...Sessions.map((session) => ({ session, query: OnDay, label: session.name })),
-  ...[Sessions[0], Sessions[2]].map((session) => ({ session, query: `${OnDay}&jspi`, label: `${session.name} (JSPI build)` })),
+  ...[Sessions[0], Sessions[2]].map((session) => ({ session, query: `${OnDay}&jspi=0`, label: `${session.name} (asyncify build)` })),
 ];
 
 // A session typed into a page of the browser of on ({ server, browser }).
@@ -154,7 +154,7 @@ describe('the run', () => {
     // The button starts the program again: a fresh run, refused again on the same date.
     await page.evaluate(() => { window.beforeRestart = true; });
     await Promise.all([page.waitForNavigation(), page.click('#again')]);
-    await page.waitForFunction(() => window.sx && window.sx.ended());
+    await until(page, () => window.sx && window.sx.ended());
     assert.equal(await page.evaluate(() => window.beforeRestart), undefined, 'a new page');
     assert.match(await page.evaluate(() => window.sx.closing), /Rechazo la Fecha/);
     assert.deepEqual(errors, []);

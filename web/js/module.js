@@ -2,10 +2,13 @@
 // The module blocks in one import, sx.wait: asyncify unwinds it to the page, which rewinds it
 // when a key, a mouse change or the moment has come.
 //
-// The default build (NAME.wasm) is asyncified: wait unwinds the module's stack into memory and
-// resume rewinds it. With jspi the page runs NAME-jspi.wasm, the same program without
-// asyncify, on the browser's JavaScript Promise Integration: wait is then a suspending import
-// and the module's stack stays where it is.
+// NAME-jspi.wasm runs on the browser's JavaScript Promise Integration: wait is a suspending
+// import and the module's stack stays where it is. It is the smaller build and the default
+// where the browser has JSPI. Elsewhere the page runs NAME.wasm, asyncified: wait unwinds the
+// module's stack into memory and resume rewinds it. ?jspi=1 and ?jspi=0 force either.
+//
+// When the page cannot start, the error says why and what to do, in Spanish and in English
+// (StartError).
 
 export class RunEnd {
   constructor(code, text) {
@@ -42,19 +45,128 @@ function writeLocalTime(memory, out, offset) {
   });
 }
 
-// The offset of a ?date=YYYY-MM-DDTHH:MM:SS: the clock starts at that local time and runs.
-export function clockOffsetOf(asked) {
-  const m = asked && /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})$/.exec(asked);
-  if (!m) {
-    return 0;
+// Words for the person at the page: Spanish, then English.
+export class StartError extends Error {
+  constructor(spanish, english) {
+    super(`${spanish}\n${english}`);
+    this.spanish = spanish;
+    this.english = english;
   }
-  const start = new Date(+m[1], m[2] - 1, +m[3], +m[4], +m[5], +m[6]);
-  return start.getTime() - Date.now();
+}
+
+// A ?date=YYYY-MM-DDTHH:MM:SS (null: none asked for) as { offset, notice }: the clock starts
+// at that local time and runs. A text that is not a valid date and time, fields out of range
+// included (no rolling over into the next day), leaves the real clock and says so.
+export function clockOffsetOf(asked) {
+  if (asked === null) {
+    return { offset: 0, notice: null };
+  }
+  const m = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})$/.exec(asked);
+  if (m) {
+    const [year, month, day, hours, minutes, seconds] = m.slice(1).map(Number);
+    const start = new Date(2000, 0, 1);
+    start.setFullYear(year, month - 1, day);
+    start.setHours(hours, minutes, seconds, 0);
+    if (start.getFullYear() === year && start.getMonth() === month - 1 && start.getDate() === day &&
+      start.getHours() === hours && start.getMinutes() === minutes && start.getSeconds() === seconds) {
+      return { offset: start.getTime() - Date.now(), notice: null };
+    }
+  }
+  const shown = JSON.stringify(asked);
+  return {
+    offset: 0,
+    notice: new StartError(
+      `?date=${shown} no es una fecha y hora válida (AAAA-MM-DDTHH:MM:SS): se usa el reloj del equipo.`,
+      `?date=${shown} is not a valid date and time (YYYY-MM-DDTHH:MM:SS): the real clock is used.`),
+  };
+}
+
+export const hasJspi = () => typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
+
+// The build for ?jspi= (null: none asked for) as { jspi, notice }.
+export function buildOf(asked, available = hasJspi()) {
+  if (asked === '1' || asked === '0') {
+    return { jspi: asked === '1', notice: null };
+  }
+  if (asked === null) {
+    return { jspi: available, notice: null };
+  }
+  const shown = JSON.stringify(asked);
+  return {
+    jspi: available,
+    notice: new StartError(
+      `?jspi=${shown} no vale: use ?jspi=1 (JSPI) o ?jspi=0 (asyncify); se usa ${available ? 'JSPI' : 'asyncify'}.`,
+      `?jspi=${shown} is not a choice: use ?jspi=1 (JSPI) or ?jspi=0 (asyncify); ${available ? 'JSPI' : 'asyncify'} is used.`),
+  };
+}
+
+// A file of the page, its response checked.
+async function fetchChecked(url) {
+  let response;
+  try {
+    response = await fetch(url);
+  } catch (e) {
+    throw new StartError(`No se pudo leer ${url} (${e.message}): compruebe que el servidor sigue en marcha y vuelva a cargar la página.`,
+      `${url} could not be read (${e.message}): check that the server still runs and reload the page.`);
+  }
+  if (!response.ok) {
+    throw new StartError(`Falta ${url} (el servidor respondió ${response.status}): copie la carpeta entera o vuelva a construirla (make web).`,
+      `${url} is missing (the server answered ${response.status}): copy the whole folder or build it again (make web).`);
+  }
+  return response;
+}
+
+const forbidsWasm = (e) => /Content.Security.Policy|wasm-unsafe-eval|unsafe-eval|wasm-eval/i.test(String(e && e.message));
+
+// Compiles the module while it arrives when the server sends it as application/wasm, else
+// from its bytes.
+export async function compileModule(url) {
+  const response = await fetchChecked(url);
+  const type = (response.headers.get('Content-Type') || '').split(';')[0].trim().toLowerCase();
+  try {
+    if (type === 'application/wasm') {
+      return await WebAssembly.compileStreaming(response);
+    }
+    return await WebAssembly.compile(await response.arrayBuffer());
+  } catch (e) {
+    if (forbidsWasm(e)) {
+      throw new StartError(`La Content-Security-Policy de la página no permite WebAssembly: añada 'wasm-unsafe-eval' a su directiva script-src.`,
+        `The page's Content-Security-Policy forbids WebAssembly: add 'wasm-unsafe-eval' to its script-src directive.`);
+    }
+    const sent = type === 'application/wasm' ? '' : ` (llegó como ${type || 'sin tipo'})`;
+    const sentEn = type === 'application/wasm' ? '' : ` (it came as ${type || 'no type'})`;
+    throw new StartError(`${url} está dañado${sent}: no es un módulo WebAssembly válido (${e.message}). Copie la carpeta entera o vuelva a construirla (make web).`,
+      `${url} is damaged${sentEn}: it is not a valid WebAssembly module (${e.message}). Copy the whole folder or build it again (make web).`);
+  }
+}
+
+// The font: 256 glyphs of 16 rows, one byte a row.
+export async function loadFont(url) {
+  const bytes = new Uint8Array(await (await fetchChecked(url)).arrayBuffer());
+  if (bytes.length !== 256 * 16) {
+    throw new StartError(`El tipo de letra ${url} está dañado (${bytes.length} bytes, no ${256 * 16}): copie la carpeta entera o vuelva a construirla (make web).`,
+      `The font ${url} is damaged (${bytes.length} bytes, not ${256 * 16}): copy the whole folder or build it again (make web).`);
+  }
+  return bytes;
+}
+
+// What the page can load before its code runs: the module's compilation and the font, both
+// started at once; errors wait for whoever awaits them.
+export function startLoading(name, jspi, fontUrl) {
+  if (location.protocol === 'file:') {
+    // Nothing loads from a file: js/as-file.js says so.
+    const never = new Promise(() => {});
+    return { module: never, font: never };
+  }
+  const loading = { module: compileModule(jspi ? `${name}-jspi.wasm` : `${name}.wasm`), font: loadFont(fontUrl) };
+  loading.module.catch(() => {});
+  loading.font.catch(() => {});
+  return loading;
 }
 
 export class Program {
   // hooks: screen (present), sound (tone, bell), keyboard (attach), onEnd(RunEnd),
-  // onFail(error), onIdle(); options: name, jspi, clockOffset.
+  // onFail(error), onIdle(); options: name, jspi, clockOffset (milliseconds).
   constructor(hooks, options) {
     this.hooks = hooks;
     this.name = options.name;
@@ -263,16 +375,15 @@ export class Program {
     };
   }
 
-  // Loads the module and the font, then runs the program until its first wait.
-  async start(fontUrl) {
-    if (this.jspi && !WebAssembly.Suspending) {
-      throw new Error('this browser has no JavaScript Promise Integration: open the page without ?jspi');
+  // Runs the program until its first wait, once the module and the font have loaded
+  // (startLoading).
+  async start(loading) {
+    if (this.jspi && !hasJspi()) {
+      throw new StartError('Este navegador no tiene JavaScript Promise Integration: abra la página sin ?jspi=1.',
+        'This browser has no JavaScript Promise Integration: open the page without ?jspi=1.');
     }
-    const [module, glyphBytes] = await Promise.all([
-      WebAssembly.compileStreaming(fetch(this.jspi ? `${this.name}-jspi.wasm` : `${this.name}.wasm`)),
-      fetch(fontUrl).then((r) => r.arrayBuffer()),
-    ]);
-    this.hooks.screen.font = new Uint8Array(glyphBytes);
+    const [module, font] = await Promise.all([loading.module, loading.font]);
+    this.hooks.screen.font = font;
     const imports = this.imports();
     if (this.jspi) {
       imports.sx.wait = new WebAssembly.Suspending((until, input) => this.jspiWait(until, input));

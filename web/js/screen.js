@@ -1,13 +1,28 @@
 // The screen: 80x25 cells of 9x16 pixels drawn on the canvas from the module's screen memory
 // (character and attribute bytes), the cursor and the blink, the text-mode mouse pointer, the
 // text copy for screen readers, and the canvas's size in the page.
+//
+// A frame draws only the cells whose look changed. The cursor and blinking text follow one
+// frame counter at the VGA's 70 Hz: the cursor toggles every 8 frames, blinking text every 16,
+// and their timer redraws just those cells. A hidden page draws nothing; the first frame once
+// it shows again brings the canvas up to date.
 export const Columns = 80;
 export const Rows = 25;
 export const CellWidth = 9;
 export const CellHeight = 16;
 export const Width = Columns * CellWidth;
 export const Height = Rows * CellHeight;
-const CursorBlinkMs = 233;
+const FrameMs = 1000 / 70; // one frame of the VGA's 720x400 text mode
+const CursorFrames = 8; // the cursor shows for 8 frames, then hides for 8
+const TextFrames = 16; // blinking text shows for 16 frames, then hides for 16
+// The frame of a moment of performance.now(), and whether the cursor and blinking text show in it.
+export const frameAt = (now) => Math.floor(now / FrameMs);
+export const cursorShows = (frame) => (Math.floor(frame / CursorFrames) & 1) === 0;
+export const blinkingTextShows = (frame) => (Math.floor(frame / TextFrames) & 1) === 0;
+// More runs of changed cells than this are put on the canvas as one band of rows.
+const MostRuns = 32;
+
+const AllCells = Array.from({ length: Columns * Rows }, (_, i) => i);
 
 // The least CSS length that is both a whole number of device pixels and a whole number of the
 // layout's 1/64 CSS px (4 px at the ratio 1.25, 2 px at 1.5, 0.5 px at 2).
@@ -25,7 +40,7 @@ export class Screen {
   constructor(canvas, screenText, onDrawn) {
     this.canvas = canvas;
     this.screenText = screenText;
-    this.onDrawn = onDrawn; // after each frame: (moment of the frame)
+    this.onDrawn = onDrawn; // after each frame: (moment, whether the canvas was drawn)
     // The cells are drawn at one pixel a font pixel on the source canvas, then copied to the
     // page's canvas at a whole multiple (fit).
     this.source = document.createElement('canvas');
@@ -41,7 +56,9 @@ export class Screen {
     this.font = null; // 256 glyphs x 16 rows
     this.colours = null; // the 16 colours as little-endian RGBA words
     this.glyphs = null; // code point of each code page 437 byte
-    this.view = { screen: 0, cursorStart: 0x20, cursorEnd: 0, column: 1, row: 1 };
+    // The program's screen: cells, cursor type and place, and the cursor's scan lines in the
+    // cell as the VGA draws that type (none when firstLine > lastLine).
+    this.view = { screen: 0, cursorStart: 0x20, cursorEnd: 0, column: 1, row: 1, firstLine: 1, lastLine: 0 };
     this.mouseShown = false;
     this.pointerCell = null; // [column, row] from 0 while the pointer is over the screen
     this.ended = false; // the run is over: no cursor
@@ -50,10 +67,16 @@ export class Screen {
     this.shownBytes = new Uint8Array(Columns * Rows * 2); // screen memory as the last frame read it
     this.drawnText = '';
     this.frameRequested = false;
+    this.animationFrame = 0;
+    this.composeNeeded = true; // screen memory, the cursor or the pointer may have changed
+    this.stale = false; // a change came while the page was hidden
+    this.blinkCells = []; // the cells with blinking text, as the last full frame found them
+    this.cursorCell = -1;
     this.blinkTimer = null;
     this.frames = 0;
     this.draw = this.draw.bind(this);
-    this.requestFrame = this.requestFrame.bind(this);
+    this.blink = this.blink.bind(this);
+    this.drawHidden = this.drawHidden.bind(this);
   }
 
   // The palette as the module hands it over (0xRRGGBB words).
@@ -63,16 +86,18 @@ export class Screen {
   }
 
   // The module's new screen; returns whether the pointer's visibility changed.
-  present(screen, cursorStart, cursorEnd, column, row, shown) {
+  present(screen, cursorStart, cursorEnd, column, row, shown, firstLine, lastLine) {
     const view = this.view;
-    const same = this.frameRequested || (screen === view.screen && cursorStart === view.cursorStart &&
-      cursorEnd === view.cursorEnd && column === view.column && row === view.row &&
-      (shown !== 0) === this.mouseShown && this.sameCells(screen));
+    const same = (this.frameRequested && this.composeNeeded) || (screen === view.screen &&
+      cursorStart === view.cursorStart && cursorEnd === view.cursorEnd && column === view.column &&
+      row === view.row && (shown !== 0) === this.mouseShown && this.sameCells(screen));
     view.screen = screen;
     view.cursorStart = cursorStart;
     view.cursorEnd = cursorEnd;
     view.column = column;
     view.row = row;
+    view.firstLine = firstLine;
+    view.lastLine = lastLine;
     const toggled = this.mouseShown !== (shown !== 0);
     this.mouseShown = shown !== 0;
     if (!same) {
@@ -92,30 +117,65 @@ export class Screen {
     return true;
   }
 
+  // A frame for a change of the screen, the cursor or the pointer.
   requestFrame() {
-    if (!this.frameRequested) {
-      this.frameRequested = true;
-      // A hidden page makes no animation frames: its screen is still kept (and its text copy).
-      if (document.hidden) {
-        setTimeout(this.draw, 0);
-      } else {
-        requestAnimationFrame(this.draw);
-      }
-    }
+    this.composeNeeded = true;
+    this.scheduleFrame();
   }
 
-  // The page was hidden with a frame asked for: the animation frame will not come.
-  onHidden() {
+  scheduleFrame() {
     if (this.frameRequested) {
-      setTimeout(this.draw, 0);
+      return;
+    }
+    this.frameRequested = true;
+    if (document.hidden) {
+      // No animation frames come to a hidden page: only the text copy follows the screen.
+      setTimeout(this.drawHidden, 0);
+    } else {
+      this.animationFrame = requestAnimationFrame(this.draw);
     }
   }
 
-  cursorRows() {
-    // Scan lines of the 8-line cell the cursor service counts in, on the 16-line cell.
-    const start = this.view.cursorStart & 0x1f;
-    const end = Math.min(this.view.cursorEnd & 0x1f, 7);
-    return start <= end ? [start * 2, end * 2 + 1] : null;
+  // The page was hidden: the frame asked for will not come, and the blink stops.
+  onHidden() {
+    clearTimeout(this.blinkTimer);
+    this.blinkTimer = null;
+    if (this.frameRequested) {
+      cancelAnimationFrame(this.animationFrame);
+      this.frameRequested = false;
+      this.scheduleFrame();
+    }
+  }
+
+  // The page shows again: one frame brings the canvas up to date, and the blink goes on.
+  onShown() {
+    if (this.stale || this.composeNeeded) {
+      this.requestFrame();
+    } else {
+      this.armBlink(performance.now());
+    }
+  }
+
+  drawHidden() {
+    this.frameRequested = false;
+    if (!document.hidden) {
+      this.scheduleFrame(); // shown again before this ran
+      return;
+    }
+    if (!this.view.screen || !this.memory) {
+      return;
+    }
+    this.stale = true;
+    const cells = new Uint8Array(this.memory.buffer, this.view.screen, Columns * Rows * 2);
+    this.updateText(cells);
+    this.onDrawn(performance.now(), false);
+  }
+
+  // The cursor's scan lines, or null when none shows.
+  cursorLines() {
+    const view = this.view;
+    const shown = (view.cursorStart & 0x20) === 0 && !this.ended && view.firstLine <= view.lastLine;
+    return shown ? [view.firstLine, Math.min(view.lastLine, CellHeight - 1)] : null;
   }
 
   drawCell(index, ch, attr, withCursor, cursor) {
@@ -139,64 +199,113 @@ export class Screen {
     }
   }
 
+  // The look of cell i in this frame: the cell's key in drawn (character, attribute, cursor).
+  cellKey(cells, i, frame, cursor, pointer) {
+    let ch = cells[2 * i];
+    let attr = cells[2 * i + 1];
+    if (attr & 0x80) {
+      if (!blinkingTextShows(frame)) {
+        ch = 0x20; // the blinking foreground is off: the background shows
+      }
+      attr &= 0x7f;
+    }
+    if (i === pointer) {
+      attr = (attr & 0x77) ^ 0x77; // the text-mode pointer inverts its cell
+    }
+    const withCursor = cursor !== null && i === this.cursorCell && cursorShows(frame);
+    return (withCursor ? 0x10000 | (cursor[0] << 20) | (cursor[1] << 25) : 0) | (attr << 8) | ch;
+  }
+
+  // Draws the cells of the list whose look changed, and puts only those on the canvases.
+  drawCells(cells, list, frame, cursor, pointer) {
+    const runs = []; // [first, last] cell indices of neighbouring changed cells in a row
+    for (const i of list) {
+      const key = this.cellKey(cells, i, frame, cursor, pointer);
+      if (this.drawn[i] === key) {
+        continue;
+      }
+      this.drawn[i] = key;
+      this.drawCell(i, key & 0xff, (key >> 8) & 0xff, (key & 0x10000) !== 0, cursor);
+      const run = runs[runs.length - 1];
+      if (run && run[1] === i - 1 && i % Columns !== 0) {
+        run[1] = i;
+      } else {
+        runs.push([i, i]);
+      }
+    }
+    if (runs.length > MostRuns) {
+      const top = Math.floor(Math.min(...runs.map((r) => r[0])) / Columns) * CellHeight;
+      const bottom = (Math.floor(Math.max(...runs.map((r) => r[1])) / Columns) + 1) * CellHeight;
+      this.copyRect(0, top, Width, bottom - top);
+    } else {
+      for (const [first, last] of runs) {
+        this.copyRect((first % Columns) * CellWidth, Math.floor(first / Columns) * CellHeight, (last - first + 1) * CellWidth, CellHeight);
+      }
+    }
+  }
+
   draw() {
     this.frameRequested = false;
     const view = this.view;
     if (!view.screen || !this.memory) {
       return;
     }
+    if (document.hidden) {
+      this.drawHidden();
+      return;
+    }
     const cells = new Uint8Array(this.memory.buffer, view.screen, Columns * Rows * 2);
-    this.shownBytes.set(cells);
     const now = performance.now();
-    const cursorOn = Math.floor(now / CursorBlinkMs) % 2 === 0;
-    const textOn = Math.floor(now / (2 * CursorBlinkMs)) % 2 === 0;
-    const cursor = (view.cursorStart & 0x20) === 0 && !this.ended ? this.cursorRows() : null;
-    const cursorCell = cursor ? (view.row - 1) * Columns + (view.column - 1) : -1;
+    const frame = frameAt(now);
+    const cursor = this.cursorLines();
     const pointer = this.mouseShown && this.pointerCell ? this.pointerCell[1] * Columns + this.pointerCell[0] : -1;
-    let blinking = cursor !== null;
-    let first = -1;
-    let last = -1;
-    let textChanged = false;
-    for (let i = 0; i < Columns * Rows; i++) {
-      let ch = cells[2 * i];
-      let attr = cells[2 * i + 1];
-      if (ch !== this.drawnChars[i]) {
-        this.drawnChars[i] = ch;
-        textChanged = true;
-      }
-      if (attr & 0x80) {
-        blinking = true;
-        if (!textOn) {
-          ch = 0x20; // the blinking foreground is off: the background shows
+    const composed = this.composeNeeded || this.stale;
+    if (composed) {
+      // Every cell: what changed in screen memory, the cursor's and the pointer's cells.
+      this.composeNeeded = false;
+      this.stale = false;
+      this.shownBytes.set(cells);
+      this.cursorCell = cursor ? (view.row - 1) * Columns + (view.column - 1) : -1;
+      this.blinkCells = [];
+      let textChanged = false;
+      for (let i = 0; i < Columns * Rows; i++) {
+        if (cells[2 * i] !== this.drawnChars[i]) {
+          this.drawnChars[i] = cells[2 * i];
+          textChanged = true;
         }
-        attr &= 0x7f;
+        if (cells[2 * i + 1] & 0x80) {
+          this.blinkCells.push(i);
+        }
       }
-      if (i === pointer) {
-        attr = (attr & 0x77) ^ 0x77; // the text-mode pointer inverts its cell
+      this.drawCells(cells, AllCells, frame, cursor, pointer);
+      if (textChanged || this.frames === 0) {
+        this.updateText(cells);
       }
-      const withCursor = i === cursorCell && cursorOn;
-      const key = (withCursor ? 0x10000 | (cursor[0] << 20) | (cursor[1] << 25) : 0) | (attr << 8) | ch;
-      if (this.drawn[i] !== key) {
-        this.drawn[i] = key;
-        this.drawCell(i, ch, attr, withCursor, cursor);
-        first = first < 0 ? i : first;
-        last = i;
-      }
-    }
-    if (first >= 0) {
-      // The rows of cells that changed.
-      const top = Math.floor(first / Columns) * CellHeight;
-      const bottom = (Math.floor(last / Columns) + 1) * CellHeight;
-      this.sourceContext.putImageData(this.image, 0, 0, 0, top, Width, bottom - top);
-      this.copyRows(top, bottom);
-    }
-    if (textChanged || this.frames === 0) {
-      this.updateText(cells);
+    } else {
+      // The blink: the cursor's cell and the blinking text only.
+      const list = this.cursorCell >= 0 ? [this.cursorCell, ...this.blinkCells] : this.blinkCells;
+      this.drawCells(cells, list, frame, cursor, pointer);
     }
     this.frames++;
+    this.armBlink(now);
+    this.onDrawn(now, true);
+  }
+
+  // The next moment the cursor or the blinking text toggles, if either shows.
+  armBlink(now) {
     clearTimeout(this.blinkTimer);
-    this.blinkTimer = blinking ? setTimeout(this.requestFrame, CursorBlinkMs - (now % CursorBlinkMs) + 1) : null;
-    this.onDrawn(now);
+    this.blinkTimer = null;
+    const period = this.cursorLines() !== null && this.cursorCell >= 0 ? CursorFrames : this.blinkCells.length ? TextFrames : 0;
+    if (!period || document.hidden) {
+      return;
+    }
+    const next = (Math.floor(frameAt(now) / period) + 1) * period * FrameMs;
+    this.blinkTimer = setTimeout(this.blink, Math.max(0, Math.ceil(next - performance.now())) + 1);
+  }
+
+  blink() {
+    this.blinkTimer = null;
+    this.scheduleFrame();
   }
 
   updateText(cells) {
@@ -239,12 +348,13 @@ export class Screen {
     }
   }
 
-  // Source rows top..bottom (pixels) onto the page's canvas, each pixel a square of whole
-  // device pixels.
-  copyRows(top, bottom) {
+  // A rectangle of the image (pixels) onto the source canvas and from there onto the page's
+  // canvas, each pixel a square of whole device pixels.
+  copyRect(x, y, width, height) {
     const k = this.multiple;
+    this.sourceContext.putImageData(this.image, 0, 0, x, y, width, height);
     this.context.imageSmoothingEnabled = false;
-    this.context.drawImage(this.source, 0, top, Width, bottom - top, 0, top * k, Width * k, (bottom - top) * k);
+    this.context.drawImage(this.source, x, y, width, height, x * k, y * k, width * k, height * k);
   }
 
   // Sizes the screen to the room its frame leaves it, whole. At a whole number of device
@@ -290,7 +400,7 @@ export class Screen {
       this.multiple = multiple;
       this.canvas.width = Width * multiple;
       this.canvas.height = Height * multiple;
-      this.copyRows(0, Height);
+      this.copyRect(0, 0, Width, Height);
     }
     this.layout = { scale, multiple, ratio, whole, width, height, frame: [frame.left, frame.top, frame.width, frame.height] };
   }

@@ -1,0 +1,172 @@
+// The page while the program waits for a key: the cursor's shape and blink as a VGA draws
+// them, only the changed cells put on the canvas, nothing drawn while the page is hidden and
+// one frame when it shows again, the audio suspended between tones and closed at the end,
+// and nothing logged unless a test asks.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { idle, launch, open, serve, until } from './harness.mjs';
+import { blinkingTextShows, cursorShows, frameAt } from '../../web/js/screen.js';
+
+const OnDay = '?date=2026-03-10T10:00:00';
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let server;
+let browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+// Records every rectangle the page puts on its canvas: [x, y, width, height].
+function recordPuts() {
+  window.puts = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, x = 0, y = 0, w = image.width, h = image.height) {
+    window.puts.push([x, y, w, h]);
+    return put.call(this, image, dx, dy, x, y, w, h);
+  };
+}
+
+// The calculator's form after its About box, the cursor in the opcode field.
+async function calculatorForm(query = OnDay) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(recordPuts);
+  await page.goto(`${server.url}sxcalc.html${query}`, { waitUntil: 'load' });
+  await until(page, () => window.sx && window.sx.cells() !== null);
+  await idle(page);
+  await page.focus('#screen');
+  await page.keyboard.press('Enter');
+  await idle(page);
+  return { page, close: () => context.close() };
+}
+
+// The scan lines in which the cursor's cell looks different between its frames over ms (its
+// cell is a blank: lit lines are the cursor's).
+const cursorLines = async (page, ms) => {
+  const looks = await page.evaluate((ms) => new Promise((resolve) => {
+    const { column, row } = window.sx.cursor();
+    const canvas = document.getElementById('screen');
+    const k = canvas.width / 720; // device pixels a font pixel
+    const g = canvas.getContext('2d');
+    const seen = new Set();
+    const end = performance.now() + ms;
+    const look = () => {
+      const data = new Uint32Array(g.getImageData((column - 1) * 9 * k, (row - 1) * 16 * k, 9 * k, 16 * k).data.buffer);
+      seen.add(Array.from({ length: 16 }, (_, y) => data[(y * k) * 9 * k + 4 * k]).join(','));
+      if (performance.now() < end) requestAnimationFrame(look);
+      else resolve([...seen]);
+    };
+    requestAnimationFrame(look);
+  }), ms);
+  assert.equal(looks.length, 2, 'the cell has two looks: the cursor on and off');
+  const [a, b] = looks.map((l) => l.split(','));
+  return a.flatMap((v, y) => (v !== b[y] ? [y] : []));
+};
+
+describe('the cursor and the blink', () => {
+  it('toggle the cursor every 8 frames and blinking text every 16 of one 70 Hz counter', () => {
+    assert.equal(frameAt(1000), 70);
+    assert.equal(frameAt(8000 / 70 - 0.01), 7);
+    const cursor = Array.from({ length: 34 }, (_, f) => (cursorShows(f) ? 1 : 0)).join('');
+    const text = Array.from({ length: 34 }, (_, f) => (blinkingTextShows(f) ? 1 : 0)).join('');
+    assert.equal(cursor, '1111111100000000111111110000000011');
+    assert.equal(text, '1111111111111111000000000000000011');
+  });
+
+  it('the normal cursor lights scan lines 13-14 of the cell, the block cursor all 16', async () => {
+    const { page, close } = await calculatorForm();
+    assert.deepEqual(await page.evaluate(() => window.sx.cursor()), { visible: true, column: 12, row: 4, start: 6, end: 7 });
+    assert.deepEqual(await cursorLines(page, 600), [13, 14]);
+    await page.keyboard.press('Insert'); // overwrite mode: the block cursor
+    await idle(page);
+    assert.deepEqual(await page.evaluate(() => [window.sx.cursor().start, window.sx.cursor().end]), [0, 7]);
+    assert.deepEqual(await cursorLines(page, 600), [...Array(16).keys()]);
+    await close();
+  });
+
+  it('waiting for a key, the page puts only the cursor cell and the clock cells on the canvas', async () => {
+    const { page, close } = await calculatorForm();
+    await page.evaluate(() => window.puts.splice(0));
+    await sleep(2100);
+    const puts = await page.evaluate(() => window.puts.splice(0));
+    const { column, row } = await page.evaluate(() => window.sx.cursor());
+    const cursorCell = JSON.stringify([(column - 1) * 9, (row - 1) * 16, 9, 16]);
+    const clock = puts.filter((p) => p[1] === 24 * 16);
+    const others = puts.filter((p) => p[1] !== 24 * 16 && JSON.stringify(p) !== cursorCell);
+    assert.deepEqual(others, [], 'nothing but the cursor cell and the clock row');
+    assert.ok(puts.length - clock.length >= 8, `the cursor blinks (${puts.length - clock.length} puts in 2.1 s)`);
+    assert.ok(clock.length >= 2 && clock.every(([x, , w]) => x >= 70 * 9 && x + w <= 78 * 9), `the clock's cells only: ${JSON.stringify(clock)}`);
+    await close();
+  });
+});
+
+describe('a hidden page', () => {
+  it('draws nothing while hidden, follows in its text copy, and one frame brings it up to date', async () => {
+    const { page, close } = await calculatorForm();
+    const cdp = await page.createCDPSession();
+    const { windowId } = await cdp.send('Browser.getWindowForTarget');
+    await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'minimized' } });
+    await until(page, () => document.hidden);
+    await page.evaluate(() => window.puts.splice(0));
+    const textBefore = await page.evaluate(() => window.sx.text());
+    await sleep(2100);
+    assert.deepEqual(await page.evaluate(() => window.puts.splice(0)), [], 'no canvas work while hidden');
+    assert.notEqual(await page.evaluate(() => window.sx.text()), textBefore, 'the text copy shows the clock');
+    await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'normal' } });
+    await until(page, () => !document.hidden && window.puts.some((p) => p[1] === 24 * 16));
+    // The canvas shows the screen as it is now: the clock's cells against their text.
+    const [canvasClock, cellsClock] = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const k = canvas.width / 720;
+      const data = new Uint32Array(canvas.getContext('2d').getImageData(70 * 9 * k, 24 * 16 * k, 8 * 9 * k, 16 * k).data.buffer);
+      const pixels = Array.from({ length: 16 * 72 }, (_, p) => data[Math.floor(p / 72) * k * 72 * k + (p % 72) * k]);
+      return [pixels, window.sx.cells().slice(2 * (24 * 80 + 70), 2 * (24 * 80 + 78))];
+    });
+    const glyphRows = await page.evaluate(async () => Array.from(new Uint8Array(await (await fetch('font/cp437-8x16.bin')).arrayBuffer())));
+    for (let k = 0; k < 8; k++) {
+      const ch = cellsClock[2 * k];
+      for (let y = 0; y < 16; y++) {
+        const lit = [...Array(8).keys()].filter((x) => (glyphRows[ch * 16 + y] >> (7 - x)) & 1);
+        const fg = lit.length ? canvasClock[y * 72 + k * 9 + lit[0]] : null;
+        for (const x of lit) assert.equal(canvasClock[y * 72 + k * 9 + x], fg, `clock cell ${k} line ${y}`);
+      }
+    }
+    await close();
+  });
+});
+
+describe('sound and logs', () => {
+  it('the audio is suspended while nothing sounds and closed when the program ends', async () => {
+    const { page, close } = await calculatorForm();
+    await until(page, () => window.sx.audio() === 'suspended', { timeout: 5000 });
+    await page.keyboard.press('Escape'); // the calculator ends
+    await until(page, () => window.sx.ended());
+    await until(page, () => window.sx.audio() === 'closed', { timeout: 5000 });
+    await close();
+  });
+
+  it('keeps no tones and no keys unless asked (?log), and then no more than asked', async () => {
+    const { page, errors } = await open(browser, server.url, 'sxcalc', OnDay);
+    await idle(page);
+    await page.focus('#screen');
+    await page.keyboard.press('Enter');
+    await idle(page);
+    assert.deepEqual(await page.evaluate(() => [window.sx.tones(), window.sx.keyLog()]), [null, null]);
+    await page.close();
+    const logged = await open(browser, server.url, 'sxcalc', `${OnDay}&log=2`);
+    await idle(logged.page);
+    await logged.page.focus('#screen');
+    for (const key of ['Enter', 'Z', 'Z', 'Enter']) await logged.page.keyboard.press(key);
+    await idle(logged.page);
+    const [tones, keys] = await logged.page.evaluate(() => [window.sx.tones(), window.sx.keyLog()]);
+    assert.equal(tones.length, 2, 'the siren played more, two are kept');
+    assert.deepEqual(keys, [[13], [90]]);
+    assert.deepEqual([...errors, ...logged.errors], []);
+    await logged.page.close();
+  });
+});

@@ -1,0 +1,152 @@
+// How the page starts: which build it runs, the ?date= and ?jspi= it is given, and the words
+// it shows when it cannot start (opened as a file, the module sent with another type, a
+// Content-Security-Policy without WebAssembly, a missing or damaged font or module).
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { pathToFileURL } from 'node:url';
+import path from 'node:path';
+import { idle, launch, open, serve, site, until } from './harness.mjs';
+import { buildOf, clockOffsetOf } from '../../web/js/module.js';
+
+const OnDay = '?date=2026-03-10T10:00:00';
+
+let server;
+let browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+const statusOf = (page) => page.$eval('#status', (s) => [...s.children].map((c) => ({ kind: c.className, text: c.textContent })));
+
+// A page of sxcalc whose answers the test changes: change(request) returns undefined (as the
+// server sends it) or { status, headers, body } built from the server's answer.
+async function openChanged(change) {
+  // A context of its own, past the service worker: every answer comes from the server.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setBypassServiceWorker(true);
+  await page.setRequestInterception(true);
+  page.on('request', async (request) => {
+    const file = new URL(request.url()).pathname.slice(1);
+    const changed = change(file);
+    if (!changed) {
+      request.continue();
+      return;
+    }
+    const answer = await fetch(request.url());
+    const body = Buffer.from(await answer.arrayBuffer());
+    request.respond({
+      status: changed.status ?? 200,
+      headers: { 'content-type': answer.headers.get('content-type'), ...changed.headers },
+      body: changed.body ? changed.body(body) : body,
+    });
+  });
+  await page.goto(`${server.url}sxcalc.html${OnDay}`, { waitUntil: 'load' });
+  page.once('close', () => context.close());
+  return page;
+}
+
+// The page has said why it cannot start, or its program has started.
+const settled = (page) => until(page, () => document.querySelector('#status .problem') || (window.sx && window.sx.cells()), { timeout: 60_000 });
+
+describe('the build', () => {
+  it('Chromium runs the JSPI build without a parameter; ?jspi=0 and ?jspi=1 force either', async () => {
+    for (const [query, build] of [['', 'jspi'], ['&jspi=1', 'jspi'], ['&jspi=0', 'asyncify']]) {
+      const { page, errors } = await open(browser, server.url, 'sxcalc', `${OnDay}${query}`);
+      await idle(page);
+      assert.equal(await page.evaluate(() => window.sx.build), build, query);
+      assert.deepEqual(await statusOf(page), [], query);
+      assert.deepEqual(errors, []);
+      await page.close();
+    }
+  });
+
+  it('any other ?jspi= is reported and the browser decides', () => {
+    for (const [asked, available, jspi, reported] of [
+      [null, true, true, false], [null, false, false, false], ['1', false, true, false], ['0', true, false, false],
+      ['', true, true, true], ['yes', false, false, true], ['true', true, true, true]]) {
+      const { jspi: chosen, notice } = buildOf(asked, available);
+      assert.equal(chosen, jspi, `?jspi=${asked}`);
+      assert.equal(notice !== null, reported, `?jspi=${asked}`);
+      if (notice) assert.match(notice.message, /\?jspi=1 .*\?jspi=0[^]*\?jspi=1 .*\?jspi=0/);
+    }
+  });
+});
+
+describe('?date=', () => {
+  it('is a valid local date and time or it is named and the real clock runs', () => {
+    const valid = clockOffsetOf('2026-03-10T10:00:00');
+    assert.equal(valid.notice, null);
+    const shown = new Date(Date.now() + valid.offset);
+    assert.deepEqual([shown.getFullYear(), shown.getMonth(), shown.getDate(), shown.getHours()], [2026, 2, 10, 10]);
+    assert.deepEqual(clockOffsetOf(null), { offset: 0, notice: null });
+    assert.equal(clockOffsetOf('2024-02-29T23:59:59').notice, null, 'a leap day');
+    for (const bad of ['garbage', '', '2026-03-10', '2026-03-10T10:00', '2026-02-13T24:00:00', '2026-02-30T10:00:00',
+      '2026-13-01T10:00:00', '2026-03-10T10:60:00', '2026-03-10T10:00:60', '2025-02-29T10:00:00', '2026-03-10 10:00:00']) {
+      const { offset, notice } = clockOffsetOf(bad);
+      assert.equal(offset, 0, bad);
+      assert.ok(notice && notice.spanish.includes(JSON.stringify(bad)) && /real clock/.test(notice.english), bad);
+    }
+  });
+
+  it('the page shows the notice and runs the program on the real clock', async () => {
+    const { page, errors } = await open(browser, server.url, 'sxcalc', '?date=2026-02-13T24:00:00');
+    const status = await statusOf(page);
+    assert.equal(status.length, 1);
+    assert.equal(status[0].kind, 'notice');
+    assert.match(status[0].text, /"2026-02-13T24:00:00" no es una fecha y hora válida.*reloj del equipo[^]*is not a valid date and time/);
+    assert.ok(await page.$eval('#status', (s) => s.getBoundingClientRect().height > 0), 'the notice shows');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe('when the page cannot start', () => {
+  it('opened as a file, it says to serve the folder', async () => {
+    const page = await browser.newPage();
+    await page.goto(pathToFileURL(path.join(site, 'sxcalc.html')).href, { waitUntil: 'load' });
+    await page.waitForSelector('#status .problem');
+    const [problem] = await statusOf(page);
+    assert.match(problem.text, /abierta como archivo \(file:\/\/\).*make web-serve[^]*open as a file.*make web-serve/);
+    await page.close();
+  });
+
+  it('a module sent as application/octet-stream compiles from its bytes and starts', async () => {
+    const page = await openChanged((file) => (file.endsWith('.wasm') ? { headers: { 'content-type': 'application/octet-stream' } } : undefined));
+    await settled(page);
+    await idle(page);
+    assert.deepEqual(await statusOf(page), []);
+    assert.ok((await page.evaluate(() => window.sx.text())).length > 0, 'the program drew its screen');
+    await page.close();
+  });
+
+  const Problems = [
+    ['a Content-Security-Policy without WebAssembly', (file) => (file === 'sxcalc.html' ? { headers: { 'content-security-policy': "script-src 'self'" } } : undefined),
+      /Content-Security-Policy.*'wasm-unsafe-eval'.*script-src[^]*Content-Security-Policy forbids WebAssembly.*'wasm-unsafe-eval'/],
+    ['a missing font', (file) => (file.startsWith('font/') ? { status: 404, body: () => Buffer.from('no') } : undefined),
+      /Falta font\/cp437-8x16\.bin \(el servidor respondió 404\)[^]*is missing \(the server answered 404\)/],
+    ['a damaged font', (file) => (file.startsWith('font/') ? { body: (b) => b.subarray(0, 1000) } : undefined),
+      /tipo de letra font\/cp437-8x16\.bin está dañado \(1000 bytes, no 4096\)[^]*damaged \(1000 bytes, not 4096\)/],
+    ['a missing module', (file) => (file.endsWith('.wasm') ? { status: 404, body: () => Buffer.from('no') } : undefined),
+      /Falta sxcalc-jspi\.wasm \(el servidor respondió 404\)[^]*make web/],
+    ['a damaged module', (file) => (file.endsWith('.wasm') ? { body: (b) => b.subarray(0, b.length / 2) } : undefined),
+      /sxcalc-jspi\.wasm está dañado: no es un módulo WebAssembly válido[^]*is damaged: it is not a valid WebAssembly module/],
+    ['a page in place of the module', (file) => (file.endsWith('.wasm') ? { headers: { 'content-type': 'text/html' }, body: () => Buffer.from('<p>hello</p>') } : undefined),
+      /sxcalc-jspi\.wasm está dañado \(llegó como text\/html\)[^]*\(it came as text\/html\)/],
+  ];
+  for (const [what, change, words] of Problems) {
+    it(`${what}: says so in Spanish and in English`, async () => {
+      const page = await openChanged(change);
+      await page.waitForSelector('#status .problem', { timeout: 60_000 });
+      const status = await statusOf(page);
+      assert.equal(status.length, 1, JSON.stringify(status));
+      assert.match(status[0].text, words);
+      await page.close();
+    });
+  }
+});
