@@ -17,9 +17,9 @@ const env = useBrowser();
 
 // A page in a context of its own: the settings that other tests keep in the browser's
 // storage start afresh.
-async function openFresh(program) {
+async function openFresh(program, query = OnDay) {
   const context = await env.browser.createBrowserContext();
-  const opened = await open(context, env.server.url, program, OnDay);
+  const opened = await open(context, env.server.url, program, query);
   opened.page.once('close', () => context.close());
   return opened;
 }
@@ -135,11 +135,12 @@ describe('any window, any pixel ratio', () => {
 });
 
 describe('the keyboard is never lost', () => {
+  // The pages keep their key log (?log).
   const typedSince = (page, before) => page.evaluate((n) => window.sx.keyLog().slice(n), before);
   const logLength = (page) => page.evaluate(() => window.sx.keyLog().length);
 
   it('after a click on each page button, the header or the empty page, the next keys go to the program', async () => {
-    const { page, errors } = await openFresh('sxcalc');
+    const { page, errors } = await openFresh('sxcalc', `${OnDay}&log`);
     await idle(page);
     for (const target of ['#mute', '#whole', '#whole', '#touch', '#touch', 'header', 'main']) {
       const before = await logLength(page);
@@ -177,7 +178,7 @@ describe('the keyboard is never lost', () => {
   });
 
   it("the browser's zoom keys are not typed, and F6 takes the focus out of the screen", async () => {
-    const { page } = await openFresh('sxcalc');
+    const { page } = await openFresh('sxcalc', `${OnDay}&log`);
     await idle(page);
     await page.focus('#screen');
     await page.evaluate(() => {
