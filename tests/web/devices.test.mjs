@@ -229,6 +229,11 @@ describe('screen readers', () => {
     await page.keyboard.press('1');
     await idle(page);
     assert.equal(await page.evaluate(() => window.sx.announced()), closed);
+    // A result: the object code is said, and the question after it.
+    await page.keyboard.press('Backspace');
+    for (const key of ['1', '8', 'Enter', ...'110010', ...'3010', 'Enter']) await page.keyboard.press(key);
+    await idle(page);
+    assert.match(await page.evaluate(() => window.sx.announced()), /1B2010\nDESEAS SEGUIR CON EL PROGRAMA \[S\/N\]/);
     const names = await page.$$eval('button', (bs) => bs.map((b) => b.getAttribute('aria-label') || b.textContent.trim()));
     assert.ok(names.every((n) => n.length > 0), 'every button is named');
     assert.equal(await page.$eval('html', (e) => e.lang), 'es');
