@@ -2,8 +2,12 @@
 // pixel ratio, keys that reach the program after a click anywhere, the browser's zoom keys,
 // the focus out of the screen, the live region, and the site offline after one visit.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { describe, it } from 'node:test';
-import { idle, open, serve, until, useBrowser } from './harness.mjs';
+import { idle, open, root, serve, until, useBrowser } from './harness.mjs';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 const Vga = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
@@ -12,10 +16,10 @@ const Vga = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa550
 const env = useBrowser();
 
 // A page in a context of its own: the settings that other tests keep in the browser's
-// storage start afresh. It keeps its key log (?log) for the keyboard's tests.
-async function openFresh(program) {
+// storage start afresh.
+async function openFresh(program, query = OnDay) {
   const context = await env.browser.createBrowserContext();
-  const opened = await open(context, env.server.url, program, `${OnDay}&log`);
+  const opened = await open(context, env.server.url, program, query);
   opened.page.once('close', () => context.close());
   return opened;
 }
@@ -131,11 +135,12 @@ describe('any window, any pixel ratio', () => {
 });
 
 describe('the keyboard is never lost', () => {
+  // The pages keep their key log (?log).
   const typedSince = (page, before) => page.evaluate((n) => window.sx.keyLog().slice(n), before);
   const logLength = (page) => page.evaluate(() => window.sx.keyLog().length);
 
   it('after a click on each page button, the header or the empty page, the next keys go to the program', async () => {
-    const { page, errors } = await openFresh('sxcalc');
+    const { page, errors } = await openFresh('sxcalc', `${OnDay}&log`);
     await idle(page);
     for (const target of ['#mute', '#whole', '#whole', '#touch', '#touch', 'header', 'main']) {
       const before = await logLength(page);
@@ -173,7 +178,7 @@ describe('the keyboard is never lost', () => {
   });
 
   it("the browser's zoom keys are not typed, and F6 takes the focus out of the screen", async () => {
-    const { page } = await openFresh('sxcalc');
+    const { page } = await openFresh('sxcalc', `${OnDay}&log`);
     await idle(page);
     await page.focus('#screen');
     await page.evaluate(() => {
@@ -224,6 +229,11 @@ describe('screen readers', () => {
     await page.keyboard.press('1');
     await idle(page);
     assert.equal(await page.evaluate(() => window.sx.announced()), closed);
+    // A result: the object code is said, and the question after it.
+    await page.keyboard.press('Backspace');
+    for (const key of ['1', '8', 'Enter', ...'110010', ...'3010', 'Enter']) await page.keyboard.press(key);
+    await idle(page);
+    assert.match(await page.evaluate(() => window.sx.announced()), /1B2010\nDESEAS SEGUIR CON EL PROGRAMA \[S\/N\]/);
     const names = await page.$$eval('button', (bs) => bs.map((b) => b.getAttribute('aria-label') || b.textContent.trim()));
     assert.ok(names.every((n) => n.length > 0), 'every button is named');
     assert.equal(await page.$eval('html', (e) => e.lang), 'es');
@@ -245,7 +255,9 @@ describe('offline', () => {
         const cache = await caches.open(names.find((n) => n.startsWith('sx-')));
         return { names, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
       });
-      assert.equal(cached.names.filter((n) => n.startsWith('sx-')).length, 1, 'one cache, named after the build');
+      const build = /const Build = '([0-9a-f]{16})'/.exec(await (await fetch(`${server.url}sw.js`)).text());
+      assert.ok(build, 'the worker carries the build\'s digest');
+      assert.deepEqual(cached.names.filter((n) => n.startsWith('sx-')), [`sx-${build[1]}`], 'one cache, named after the build');
       assert.ok(['/sxasm.wasm', '/sxcalc.wasm', '/sx.js', '/js/module.js', '/manifest.webmanifest', '/icons/sicxe-tools-192.png'].every((f) => cached.files.includes(f)), cached.files.join(' '));
       server.stop();
       await new Promise((resolve) => server.child.once('exit', resolve));
@@ -260,6 +272,26 @@ describe('offline', () => {
     } finally {
       server.stop();
       await context.close();
+    }
+  });
+
+  it('a change of any file of the site gives the worker a new cache name', () => {
+    const dir = mkdtempSync(path.join(os.tmpdir(), 'sx-site-'));
+    try {
+      const buildOf = () => {
+        execFileSync('python3', [path.join(root, 'web/make_worker.py'), path.join(root, 'web/sw.js'), dir, path.join(dir, 'sw.js'), 'a.html', 'b.wasm']);
+        const text = readFileSync(path.join(dir, 'sw.js'), 'utf8');
+        assert.match(text, /const Files = \["\.\/", "a\.html", "b\.wasm"\];/);
+        return /const Build = '([0-9a-f]{16})'/.exec(text)[1];
+      };
+      writeFileSync(path.join(dir, 'a.html'), 'one');
+      writeFileSync(path.join(dir, 'b.wasm'), 'two');
+      const first = buildOf();
+      assert.equal(buildOf(), first, 'the same files, the same name');
+      writeFileSync(path.join(dir, 'b.wasm'), 'three');
+      assert.notEqual(buildOf(), first);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
     }
   });
 });

@@ -45,7 +45,13 @@ async function playByTouch(page, steps) {
     } else if (step.tap) {
       const key = await page.$(`#keys button[data-key="${step.tap}"]`);
       assert.ok(key, `an on-screen key ${step.tap}`);
+      const focused = await page.evaluate(() => document.activeElement.id);
       await key.tap();
+      await idle(page);
+      // (At the end of a run the page moves the focus to its button that starts again.)
+      if (!(await page.evaluate(() => window.sx.ended()))) {
+        assert.equal(await page.evaluate(() => document.activeElement.id), focused, `the key ${step.tap} leaves the focus where it was`);
+      }
     } else if (step.text) {
       // The system keyboard opens with a tap on the screen.
       const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
