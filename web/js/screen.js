@@ -20,7 +20,7 @@ export const frameAt = (now) => Math.floor(now / FrameMs);
 export const cursorShows = (frame) => (Math.floor(frame / CursorFrames) & 1) === 0;
 export const blinkingTextShows = (frame) => (Math.floor(frame / TextFrames) & 1) === 0;
 // More runs of changed cells than this are put on the canvas as one band of rows.
-const MostRuns = 32;
+const MostRuns = 4;
 
 const AllCells = Array.from({ length: Columns * Rows }, (_, i) => i);
 
