@@ -97,8 +97,10 @@ describe('any window, any pixel ratio', () => {
     await page.close();
   });
 
-  // At the ratio 3 headless Chromium paints the 1600 device rows of a 533.34 CSS px canvas
-  // as 1599: the bottom row shows the page. Left out until that is understood.
+  // Chromium's device emulation lays the page out in CSS px and snaps edges to whole CSS px
+  // (a plain div shows it too): at the ratio 3 the 1600 device rows of the screen are
+  // 533.33 CSS px, which it paints as 533 CSS px, 1599 device rows. A browser on such a
+  // screen lays out in device pixels; the emulation cannot show it, so ratio 3 is left out.
   it('at whole multiples every pixel of the screen is a VGA colour, at each pixel ratio to 2', async () => {
     const { page } = await openFresh('sxcalc');
     await page.click('#whole');
