@@ -97,10 +97,9 @@ describe('any window, any pixel ratio', () => {
     await page.close();
   });
 
-  // Chromium's device emulation lays the page out in CSS px and snaps edges to whole CSS px
-  // (a plain div shows it too): at the ratio 3 the 1600 device rows of the screen are
-  // 533.33 CSS px, which it paints as 533 CSS px, 1599 device rows. A browser on such a
-  // screen lays out in device pixels; the emulation cannot show it, so ratio 3 is left out.
+  // Under Chromium's device emulation at the ratio 3, an edge at 533.33 CSS px (the 1600
+  // device rows of the screen) paints as 1599 device rows, for a plain div as for the canvas:
+  // the emulation snaps it to a whole CSS px. The ratio 3 is left out of this check.
   it('at whole multiples every pixel of the screen is a VGA colour, at each pixel ratio to 2', async () => {
     const { page } = await openFresh('sxcalc');
     await page.click('#whole');
