@@ -97,8 +97,9 @@ describe('any window, any pixel ratio', () => {
     await page.close();
   });
 
-  // At the ratio 3 headless Chromium paints the 1600 device rows of a 533.34 CSS px canvas
-  // as 1599: the bottom row shows the page. Left out until that is understood.
+  // Under Chromium's device emulation at the ratio 3, an edge at 533.33 CSS px (the 1600
+  // device rows of the screen) paints as 1599 device rows, for a plain div as for the canvas:
+  // the emulation snaps it to a whole CSS px. The ratio 3 is left out of this check.
   it('at whole multiples every pixel of the screen is a VGA colour, at each pixel ratio to 2', async () => {
     const { page } = await openFresh('sxcalc');
     await page.click('#whole');
