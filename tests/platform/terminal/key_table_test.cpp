@@ -258,6 +258,7 @@ struct BrowserKey {
 std::string browserCodes(const BrowserKey& k) {
     const platform::KeyCodes codes = platform::browserKeyCodes(k.key, k.modifiers);
     std::vector<int> out;
+    out.reserve(codes.count);
     for (int i = 0; i < codes.count; ++i) {
         out.push_back(codes.code.at(static_cast<std::size_t>(i)));
     }
