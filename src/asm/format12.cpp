@@ -16,10 +16,11 @@ namespace sxasm {
 namespace {
 
 // The bits of one hexadecimal digit through the decimal conversion; nothing when the
-// conversion rejected the digit (it has shown its window).
+// conversion rejected the digit, after its window.
 std::optional<std::string> digitBits(std::string_view digit) {
     const std::optional<std::string> decimal = model::hexToDec(digit);
     if (!decimal) {
+        runtime::showInvalidHexFormat();
         return std::nullopt;
     }
     int value = 0;

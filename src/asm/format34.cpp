@@ -1,7 +1,6 @@
 #include "asm/formats.hpp"
 
 #include "asm/windows.hpp"
-#include "model/rule_screen.hpp"
 #include "model/rules.hpp"
 #include "runtime/rule_windows.hpp"
 #include "session/main_screen.hpp"
@@ -13,7 +12,7 @@ namespace sxasm {
 namespace {
 
 void showNotHex() {
-    model::showDiagnostic(model::RuleDiagnostic::NotHex, model::Program::Assembler);
+    runtime::showRuleDiagnostic(model::RuleDiagnostic::NotHex, model::Program::Assembler);
 }
 
 bool showRule(const model::RuleResult& result) {

@@ -4,7 +4,6 @@
 
 #include "calc/calculation.hpp"
 #include "help/help.hpp"
-#include "model/rule_screen.hpp"
 #include "model/rules.hpp"
 #include "model/tables.hpp"
 #include "platform/cp437.hpp"
@@ -49,7 +48,7 @@ constexpr toolkit::ErrorWindow OpcodeNotFormat34 = {
 };
 
 void showNotHex() {
-    model::showDiagnostic(model::RuleDiagnostic::NotHex, model::Program::Calculator);
+    runtime::showRuleDiagnostic(model::RuleDiagnostic::NotHex, model::Program::Calculator);
 }
 
 void writeField(int column, std::string_view text) {

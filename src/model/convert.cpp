@@ -1,7 +1,6 @@
 #include "model/convert.hpp"
 
 #include "model/digits.hpp"
-#include "model/rule_screen.hpp"
 
 #include <cmath>
 #include <limits>
@@ -63,12 +62,6 @@ constexpr std::uint64_t largestResult(int base) {
     return v - 1;
 }
 
-void showInvalidFormat() {
-    if (RuleScreen* screen = ruleScreen()) {
-        screen->showInvalidHexFormat();
-    }
-}
-
 // One conversion for both directions. Every position keeps its place value; a character
 // that is no digit of the source base adds nothing, and one that sorts after its highest
 // digit is bad. A value whose result would not fit the 10-digit working text is refused
@@ -93,7 +86,6 @@ std::optional<std::string> convert(std::string_view text, int sourceBase, int ta
         value = value * s + add;
     }
     if (bad || tooLarge) {
-        showInvalidFormat();
         return std::nullopt;
     }
     return digits::toBase(value, targetBase);

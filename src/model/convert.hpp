@@ -15,7 +15,7 @@ double realPower(double base, double exponent);
 std::optional<std::string> binToDec(std::string_view text);
 // The low four bits of value as four characters '0'/'1', most significant first.
 std::string nibbleToBin(std::int16_t value);
-// On a bad character both show the "Formato Hexadecimal Invalido" window and give nothing.
+// Nothing for a bad character (the caller shows the "Formato Hexadecimal Invalido" window).
 std::optional<std::string> decToHex(std::string_view text);
 std::optional<std::string> hexToDec(std::string_view text);
 

@@ -1,7 +1,7 @@
 // The format-3/4 flag rules, address validation and object code, shared by both programs.
 #pragma once
 
-#include "model/rule_screen.hpp"
+#include "model/rule_diagnostic.hpp"
 
 #include <string>
 #include <string_view>

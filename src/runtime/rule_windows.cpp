@@ -162,19 +162,6 @@ void drawEnterButton(Colour fg, Colour bg) {
     toolkit::drawBoxedText(30, 22, fg, bg, toolkit::EnterButtonText, true);
 }
 
-class RuleWindows final : public model::RuleScreen {
-  public:
-    void showInvalidHexFormat() override { toolkit::showErrorWindow(ConversionWindow); }
-
-    void showDiagnostic(model::RuleDiagnostic diagnostic, Program program) override {
-        if (const ErrorWindow* window = ruleWindow(diagnostic, program)) {
-            toolkit::showErrorWindow(*window);
-        }
-    }
-};
-
-RuleWindows installed;
-
 } // namespace
 
 std::span<const RuleWindow> ruleWindows() {
@@ -194,23 +181,27 @@ const ErrorWindow& conversionWindow() {
     return ConversionWindow;
 }
 
+void showRuleDiagnostic(model::RuleDiagnostic diagnostic, Program program) {
+    if (const ErrorWindow* window = ruleWindow(diagnostic, program)) {
+        toolkit::showErrorWindow(*window);
+    }
+}
+
+void showInvalidHexFormat() {
+    toolkit::showErrorWindow(ConversionWindow);
+}
+
 bool showRuleResult(const model::RuleResult& result, Program program) {
     if (!result.head.empty()) {
         toolkit::writeAt(ObjectCodeColumn, ObjectCodeRow, ResultFg, ResultBg, result.head);
     }
     if (!result.accepted) {
-        if (const ErrorWindow* window = ruleWindow(result.diagnostic, program)) {
-            toolkit::showErrorWindow(*window);
-        }
+        showRuleDiagnostic(result.diagnostic, program);
         return false;
     }
     toolkit::writeAt(ObjectCodeColumn + static_cast<int>(result.head.size()), ObjectCodeRow,
                      ResultFg, ResultBg, result.part);
     return true;
-}
-
-void installRuleWindows() {
-    model::setRuleScreen(&installed);
 }
 
 void baseRegisterNote() {

@@ -1,9 +1,8 @@
-// The windows of the format-3/4 rules and of the conversions, as the model's rule screen, and
-// what a rule decided shown in the result area.
+// The windows of the format-3/4 rules and of the conversions, and what a rule decided shown in
+// the result area: the model decides, these show.
 #pragma once
 
 #include "model/program.hpp"
-#include "model/rule_screen.hpp"
 #include "model/rules.hpp"
 #include "toolkit/message_window.hpp"
 
@@ -42,8 +41,12 @@ const toolkit::ErrorWindow& conversionWindow();
 // code, then the window of the diagnostic (modal) or the address part after the head.
 // Returns whether the rule accepted.
 bool showRuleResult(const model::RuleResult& result, model::Program program);
-// Installs these windows as the model's rule screen for this run.
-void installRuleWindows();
+// The window of a diagnostic in a program (modal; returns when closed); nothing for None.
+// For IndexWithImmediate and IndexWithIndirect the assembler's operand chose the diagnostic,
+// and with it the heading.
+void showRuleDiagnostic(model::RuleDiagnostic diagnostic, model::Program program);
+// The conversions' "Formato Hexadecimal Invalido" window (modal).
+void showInvalidHexFormat();
 // The note on register B, opened by F1 (or ';') in the windows with the help closing.
 void baseRegisterNote();
 

@@ -1,10 +1,8 @@
 #include "runtime/startup.hpp"
 
-#include "model/rule_screen.hpp"
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
 #include "runtime/clock.hpp"
-#include "runtime/rule_windows.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
 #include "toolkit/window.hpp"
@@ -92,7 +90,6 @@ void resetState() {
     platform::setQuitHandler(nullptr);
     resetClockState();
     toolkit::resetState();
-    model::resetState();
 }
 
 void setClosingLine(std::string_view line) {
@@ -107,7 +104,6 @@ void utilityStartup() {
     toolkit::detectDisplay();
     startupGates();
     toolkit::setAlertColours();
-    runtime::installRuleWindows();
 }
 
 void clockStartup() {

@@ -14,7 +14,7 @@ void resetState();
 // terminal's too-small notice, platform::quitRun) ends through fatalStop with it.
 void setClosingLine(std::string_view line);
 // Runs once before any program code: break off, start time, display kind, the two gates,
-// alert colours. Installs the heap-overflow stop and the rule windows for the run.
+// alert colours. Installs the heap-overflow stop for the run.
 void utilityStartup();
 // Runs once after the utility start-up.
 void clockStartup();

@@ -18,12 +18,13 @@ void mouseHide() {
     platform::machine().mouseHide();
 }
 
-void mouseStatus(std::int32_t& x, std::int32_t& y, std::int32_t& buttons) {
+platform::MouseState mouseStatus() {
     const platform::MouseState state = platform::machine().mouseStatus();
     // The driver's registers are 16 bits wide and read without sign.
-    x = static_cast<std::int32_t>(static_cast<std::uint16_t>(state.x));
-    y = static_cast<std::int32_t>(static_cast<std::uint16_t>(state.y));
-    buttons = static_cast<std::int32_t>(static_cast<std::uint16_t>(state.buttons));
+    const auto reg = [](std::int32_t value) {
+        return static_cast<std::int32_t>(static_cast<std::uint16_t>(value));
+    };
+    return platform::MouseState{reg(state.x), reg(state.y), reg(state.buttons)};
 }
 
 } // namespace toolkit

@@ -1,7 +1,7 @@
 // The mouse driver's four services.
 #pragma once
 
-#include <cstdint>
+#include "platform/platform.hpp"
 
 namespace toolkit {
 
@@ -9,6 +9,6 @@ void mouseResetShow();
 void mouseShow();
 void mouseHide();
 // x, y in driver pixels (one cell is 8 x 8), buttons 1 left, 2 right; no mouse: no button.
-void mouseStatus(std::int32_t& x, std::int32_t& y, std::int32_t& buttons);
+platform::MouseState mouseStatus();
 
 } // namespace toolkit

@@ -42,7 +42,10 @@ void waitOkButton(int faceColumn, OkWaitState& state) {
     mouseResetShow();
     for (;;) {
         mouseShow();
-        mouseStatus(state.mouseX, state.mouseY, state.mouseButtons);
+        const platform::MouseState mouse = mouseStatus();
+        state.mouseX = mouse.x;
+        state.mouseY = mouse.y;
+        state.mouseButtons = mouse.buttons;
         if (m.keyPressed()) {
             state.lastKey = upperKey(readKey());
             if (state.lastKey == KeyK || state.lastKey == platform::key::Enter ||

@@ -29,7 +29,7 @@ void detectDisplay();
 void rememberTextMode();
 // The console's colours; a foreground past 15 also sets the blink bit, a background is taken
 // modulo 8.
-void setColours(Colour foreground, Colour background);
+void setColours(Colour fg, Colour bg);
 void clearScreen();
 void moveCursor(int column, int row);
 void pause(int milliseconds);

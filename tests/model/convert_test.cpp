@@ -1,7 +1,5 @@
 #include "model/convert.hpp"
 
-#include "recording_screen.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,13 +8,6 @@
 #include <string>
 
 namespace {
-
-class Conversions : public ::testing::Test {
-  protected:
-    void SetUp() override { model::setRuleScreen(&screen); }
-    void TearDown() override { model::resetState(); }
-    modeltest::RecordingScreen screen;
-};
 
 TEST(RealPower, WholeExponentsAndTheDegenerateOnes) {
     EXPECT_EQ(model::realPower(2, 0), 1.0);
@@ -59,7 +50,7 @@ TEST(NibbleToBin, LowFourBitsMostSignificantFirst) {
     EXPECT_EQ(model::nibbleToBin(-1), "1111");
 }
 
-TEST_F(Conversions, BothDirections) {
+TEST(Conversions, BothDirections) {
     enum Dir { Hex2Dec, Dec2Hex };
     struct Case {
         Dir dir;
@@ -101,19 +92,11 @@ TEST_F(Conversions, BothDirections) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));
-        screen.hexWindows = 0;
         const std::optional<std::string> result =
             c.dir == Hex2Dec ? model::hexToDec(c.text) : model::decToHex(c.text);
         EXPECT_EQ(result.has_value(), c.ok);
         EXPECT_EQ(result.value_or(""), c.result);
-        EXPECT_EQ(screen.hexWindows, c.ok ? 0 : 1);
     }
-    EXPECT_TRUE(screen.shown.empty()); // the conversions show their own window only
-}
-
-TEST(ConversionsWithoutScreen, BadTextStillFails) {
-    model::resetState();
-    EXPECT_FALSE(model::hexToDec("Z").has_value());
 }
 
 } // namespace

@@ -1,14 +1,12 @@
 #include "model/rules.hpp"
 
 #include "model/convert.hpp"
-#include "recording_screen.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using model::AddressPath;
-using model::Program;
 using model::RuleDiagnostic;
 
 namespace {
@@ -18,19 +16,7 @@ model::Flags flags(const char* nixbpe) {
     return model::Flags{nixbpe[0], nixbpe[1], nixbpe[2], nixbpe[3], nixbpe[4], nixbpe[5]};
 }
 
-// The rules decide and show nothing, even with a screen installed.
-class Rules : public ::testing::Test {
-  protected:
-    void SetUp() override { model::setRuleScreen(&screen); }
-    void TearDown() override {
-        EXPECT_TRUE(screen.shown.empty());
-        EXPECT_EQ(screen.hexWindows, 0);
-        model::resetState();
-    }
-    modeltest::RecordingScreen screen;
-};
-
-TEST_F(Rules, CheckIndexing) {
+TEST(Rules, CheckIndexing) {
     struct Case {
         const char* nix;
         const char* operand;
@@ -58,7 +44,7 @@ TEST_F(Rules, CheckIndexing) {
     }
 }
 
-TEST_F(Rules, CheckFlagSet) {
+TEST(Rules, CheckFlagSet) {
     struct Case {
         const char* nixbp;
         bool xbpRule;
@@ -144,7 +130,7 @@ TEST(BitPatterns, WorkedExample) {
 // (opcode, n i x b p e, typed address) through normalisation to the object code or the
 // diagnostic; "written" is what row 19 shows afterwards: the head and the part, or the head
 // digits alone of a late rejection.
-TEST_F(Rules, EvaluateAddress) {
+TEST(Rules, EvaluateAddress) {
     struct Case {
         const char* opcode;
         const char* nixbpe;
@@ -248,14 +234,6 @@ TEST_F(Rules, EvaluateAddress) {
             EXPECT_EQ(r.part, "");
         }
     }
-}
-
-TEST(RulesWithoutScreen, DecideButShowNothing) {
-    model::resetState();
-    EXPECT_EQ(model::evaluateAddress("18", flags("110010"), "2FFF").diagnostic,
-              RuleDiagnostic::BelowPc);
-    EXPECT_TRUE(model::evaluateAddress("18", flags("110010"), "3010").accepted);
-    EXPECT_FALSE(model::checkIndexing('0', '1', '1').accepted);
 }
 
 } // namespace

@@ -34,8 +34,6 @@ class RuleWindows : public MachineTest {
         MachineTest::SetUp();
         toolkit::resetState();
         toolkit::resetSoundState();
-        model::resetState();
-        runtime::installRuleWindows();
         for (int i = 0; i < platform::ScreenBytes; i += 2) {
             m.screen()[static_cast<std::size_t>(i)] = '.';
             m.screen()[static_cast<std::size_t>(i + 1)] = 0x07;
@@ -49,7 +47,6 @@ class RuleWindows : public MachineTest {
     }
     void TearDown() override {
         m.setWaitObserver(nullptr);
-        model::resetState();
         MachineTest::TearDown();
     }
 
@@ -262,7 +259,7 @@ TEST_F(RuleWindows, EveryWindowOfTheTable) {
             const bool escCloses = w.closedBy == toolkit::ClosedBy::EnterOrEsc;
             looks.clear();
             m.setScript(escCloses ? KeyScript().text("x").esc() : KeyScript().esc().enter());
-            model::ruleScreen()->showDiagnostic(entry.diagnostic, program);
+            runtime::showRuleDiagnostic(entry.diagnostic, program);
             EXPECT_EQ(m.keysLeft(), 0U);
             ASSERT_FALSE(looks.empty());
             const auto& shown = looks.back();
@@ -315,6 +312,7 @@ TEST_F(RuleWindows, ConversionWindowAndResultWrites) {
     const platform::ScreenMemory before = m.screen();
     m.setScript(KeyScript().esc().enter());
     EXPECT_FALSE(model::hexToDec("0fff").has_value());
+    runtime::showInvalidHexFormat();
     EXPECT_EQ(m.keysLeft(), 0U);
     ASSERT_FALSE(looks.empty());
     EXPECT_TRUE(errorFrame(looks.back(), 10, 10, 70, 16));

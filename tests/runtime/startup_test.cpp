@@ -1,7 +1,6 @@
 #include "runtime/clock.hpp"
 #include "runtime/startup.hpp"
 
-#include "model/rule_screen.hpp"
 #include "platform/cp437.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
@@ -132,7 +131,6 @@ TEST_F(Startup, UtilityStartupPreparesTheRun) {
         EXPECT_EQ(toolkit::AlertColours.foreground, c.alert.foreground);
         EXPECT_EQ(toolkit::AlertColours.background, c.alert.background);
         EXPECT_FALSE(m.breakChecking());
-        EXPECT_NE(model::ruleScreen(), nullptr);
         toolkit::AlertColours = {Colour::Blue, Colour::Blue};
         runtime::clockStartup();
         EXPECT_EQ(toolkit::AlertColours.foreground, c.alert.foreground);

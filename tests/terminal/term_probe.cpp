@@ -59,10 +59,7 @@ void logCode(std::uint8_t code) {
 }
 
 void showMouse() {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t b = 0;
-    toolkit::mouseStatus(x, y, b);
+    const auto [x, y, b] = toolkit::mouseStatus();
     char text[48];
     std::snprintf(text, sizeof text, "Raton x=%03d y=%03d b=%d", static_cast<int>(x),
                   static_cast<int>(y), static_cast<int>(b));

@@ -96,9 +96,7 @@ TEST_F(OkButton, WithoutAMouseOnlyKeysConfirm) {
     const auto state = waitWith(KeyScript().click(300, 144, 1).enter());
     EXPECT_EQ(state.lastKey, 13);
     EXPECT_EQ(state.mouseButtons, 0);
-    std::int32_t x = -1, y = -1, buttons = -1;
-    toolkit::mouseStatus(x, y, buttons);
-    EXPECT_EQ(buttons, 0);
+    EXPECT_EQ(toolkit::mouseStatus().buttons, 0);
 }
 
 TEST_F(OkButton, DrawPressReleaseAndRestore) {

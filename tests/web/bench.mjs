@@ -16,7 +16,7 @@ import path from 'node:path';
 import os from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import { idle, launch, serve, site } from './harness.mjs';
+import { idle, launch, serve, site, until } from './harness.mjs';
 
 const args = process.argv.slice(2);
 const option = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : null);
@@ -111,7 +111,7 @@ try {
         const { page, close } = await openAlone(url);
         // The reference notes window.firstFrame, the programs' page sx.stats.firstFrame.
         const first = () => window.firstFrame ?? (window.sx ? window.sx.stats.firstFrame : null);
-        await page.waitForFunction(first, { timeout: 60_000 });
+        await until(page, first, { timeout: 60_000 });
         firsts[name].push(await page.evaluate(first));
         await close();
       }
@@ -133,7 +133,7 @@ try {
         const { page, cdp, close } = await openAlone(url);
         let resumes = null;
         if (name !== 'reference') {
-          await page.waitForFunction(() => window.sx && window.sx.cells() !== null);
+          await until(page, () => window.sx && window.sx.cells() !== null);
           await idle(page);
           await page.focus('#screen');
           for (const key of Ready[name]) await page.keyboard.press(key);
@@ -174,7 +174,7 @@ try {
   // ZZ is no opcode), from after the first window to after the last.
   {
     const { page, cdp, close } = await openAlone(`${server.url}sxcalc.html${OnDay}`);
-    await page.waitForFunction(() => window.sx && window.sx.cells() !== null);
+    await until(page, () => window.sx && window.sx.cells() !== null);
     await idle(page);
     await page.focus('#screen');
     await page.keyboard.press('Enter');
@@ -202,7 +202,7 @@ try {
   // Keys into the calculator's opcode field: a digit, then Backspace, each to its frame.
   {
     const { page, close } = await openAlone(`${server.url}sxcalc.html${OnDay}`);
-    await page.waitForFunction(() => window.sx && window.sx.cells() !== null);
+    await until(page, () => window.sx && window.sx.cells() !== null);
     await idle(page);
     await page.focus('#screen');
     await page.keyboard.press('Enter'); // the About box

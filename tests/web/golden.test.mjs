@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { idle, launch, open, root, serve } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { idle, open, root, useBrowser } from './harness.mjs';
 
 const Tokens = { '<Enter>': 'Enter', '<Esc>': 'Escape', '<Tab>': 'Tab', '<BS>': 'Backspace', '<F1>': 'F1', '<PgUp>': 'PageUp', '<PgDn>': 'PageDown' };
 const Moments = ['the program waits for the next key', 'the wait for the OK button', 'the end of the run'];
@@ -68,7 +68,7 @@ const isClock = (column, row) => row === 25 && column >= 71 && column <= 78;
 const masked = (text) => text.replace(/Tiempo Transcurrido: \d\d:\d\d:\d\d\.\d\d/g, 'Tiempo Transcurrido: <t>');
 
 async function check({ program, keys, ref }, server, browser) {
-  const { page, errors } = await open(browser, server.url, program, '?date=2026-03-10T10:00:00');
+  const { page, errors } = await open(env.browser, env.server.url, program, '?date=2026-03-10T10:00:00');
   try {
     await idle(page);
     await page.focus('#screen');
@@ -107,16 +107,7 @@ async function check({ program, keys, ref }, server, browser) {
   }
 }
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const env = useBrowser();
 
 describe('the reference screens show in the page', () => {
   it(`${references.length} references of both programs`, { timeout: 20 * 60 * 1000 }, async () => {
@@ -127,7 +118,7 @@ describe('the reference screens show in the page', () => {
     for (const program of ['sxasm', 'sxcalc']) {
       const first = queue.splice(queue.findIndex((r) => r.program === program), 1)[0];
       try {
-        await check(first, server, browser);
+        await check(first, env.server, env.browser);
       } catch (e) {
         failures.push(`${first.name}: ${e.message}`);
       }
@@ -135,7 +126,7 @@ describe('the reference screens show in the page', () => {
     await Promise.all(Array.from({ length: Parallel }, async () => {
       for (let r = queue.shift(); r; r = queue.shift()) {
         try {
-          await check(r, server, browser);
+          await check(r, env.server, env.browser);
         } catch (e) {
           failures.push(`${r.name}: ${e.message}`);
         }

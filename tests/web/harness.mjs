@@ -1,6 +1,7 @@
 // What the browser tests and the benchmark share: the static server of the built folder,
 // Debian's Chromium driven headless, the headless machine's screens, and key scripts.
 import { execFileSync, spawn } from 'node:child_process';
+import { after, before } from 'node:test';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -20,9 +21,21 @@ export function serve(folder = site) {
     });
     child.on('error', reject);
     child.stdout.once('data', (chunk) => {
-      resolve({ url: chunk.toString().trim(), stop: () => child.kill() });
+      resolve({ url: chunk.toString().trim(), stop: () => child.kill(), child });
     });
   });
+}
+
+// The second engine: Debian's Firefox ESR, which puppeteer drives over WebDriver BiDi.
+export function firefoxPath() {
+  for (const name of ['firefox-esr', 'firefox']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no Firefox on PATH (Debian package firefox-esr)');
 }
 
 export function chromiumPath() {
@@ -36,7 +49,32 @@ export function chromiumPath() {
   throw new Error('no Chromium on PATH (Debian package chromium)');
 }
 
-export async function launch() {
+// The set-up of a test file: one server and one browser for all its tests, stopped after
+// them. Returns the object whose server and browser the tests use once before() has run.
+export function useBrowser(options) {
+  const env = { server: null, browser: null };
+  before(async () => {
+    env.server = await serve();
+    env.browser = await launch(options);
+  });
+  after(async () => {
+    await env.browser?.close();
+    env.server?.stop();
+  });
+  return env;
+}
+
+// engine: 'chrome' (the default) or 'firefox'.
+export async function launch({ engine = 'chrome' } = {}) {
+  if (engine === 'firefox') {
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath: firefoxPath(),
+      headless: true,
+      defaultViewport: { width: 1000, height: 700, deviceScaleFactor: 1 },
+      extraPrefsFirefox: { 'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 },
+    });
+  }
   // Pages that run side by side are background tabs: they keep their timers at full speed.
   const args = ['--autoplay-policy=no-user-gesture-required', '--window-size=1000,700',
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
@@ -52,9 +90,10 @@ export async function launch() {
   });
 }
 
-// A page of the folder with its errors and outside requests collected.
-export async function open(browser, url, program, query = '') {
-  const page = await browser.newPage();
+// A page of the folder (a new one of browser, a browser context, or the given page) with its
+// errors and outside requests collected.
+export async function open(browser, url, program, query = '', page = null) {
+  page = page || (await browser.newPage());
   const errors = [];
   const foreign = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -66,9 +105,14 @@ export async function open(browser, url, program, query = '') {
   });
   await page.goto(`${url}${program}.html${query}`, { waitUntil: 'load' });
   // Generous: on a small machine several pages may be compiling their module at once.
-  await page.waitForFunction(() => window.sx && window.sx.cells() !== null, { timeout: 90_000 });
+  await until(page, () => window.sx && window.sx.cells() !== null, { timeout: 90_000 });
   return { page, errors, foreign };
 }
+
+// Waits until fn() holds in the page, looking again on a timer rather than at animation frames:
+// pages that run side by side are background tabs, and a hidden page makes no animation frames,
+// so a wait that looked only then would never look again.
+export const until = (page, fn, options = {}) => page.waitForFunction(fn, { polling: 20, ...options });
 
 export const idle = (page) => page.evaluate(() => window.sx.idle());
 export const cells = (page) => page.evaluate(() => window.sx.cells());

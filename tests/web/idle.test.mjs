@@ -4,7 +4,7 @@
 // and nothing logged unless a test asks.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { idle, launch, open, serve } from './harness.mjs';
+import { idle, launch, open, serve, until } from './harness.mjs';
 import { blinkingTextShows, cursorShows, frameAt } from '../../web/js/screen.js';
 
 const OnDay = '?date=2026-03-10T10:00:00';
@@ -37,7 +37,7 @@ async function calculatorForm(query = OnDay) {
   const page = await context.newPage();
   await page.evaluateOnNewDocument(recordPuts);
   await page.goto(`${server.url}sxcalc.html${query}`, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.sx && window.sx.cells() !== null);
+  await until(page, () => window.sx && window.sx.cells() !== null);
   await idle(page);
   await page.focus('#screen');
   await page.keyboard.press('Enter');
@@ -111,14 +111,14 @@ describe('a hidden page', () => {
     const cdp = await page.createCDPSession();
     const { windowId } = await cdp.send('Browser.getWindowForTarget');
     await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'minimized' } });
-    await page.waitForFunction(() => document.hidden);
+    await until(page, () => document.hidden);
     await page.evaluate(() => window.puts.splice(0));
     const textBefore = await page.evaluate(() => window.sx.text());
     await sleep(2100);
     assert.deepEqual(await page.evaluate(() => window.puts.splice(0)), [], 'no canvas work while hidden');
     assert.notEqual(await page.evaluate(() => window.sx.text()), textBefore, 'the text copy shows the clock');
     await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'normal' } });
-    await page.waitForFunction(() => !document.hidden && window.puts.some((p) => p[1] === 24 * 16));
+    await until(page, () => !document.hidden && window.puts.some((p) => p[1] === 24 * 16));
     // The canvas shows the screen as it is now: the clock's cells against their text.
     const [canvasClock, cellsClock] = await page.evaluate(() => {
       const canvas = document.getElementById('screen');
@@ -143,10 +143,10 @@ describe('a hidden page', () => {
 describe('sound and logs', () => {
   it('the audio is suspended while nothing sounds and closed when the program ends', async () => {
     const { page, close } = await calculatorForm();
-    await page.waitForFunction(() => window.sx.audio() === 'suspended', { timeout: 5000 });
+    await until(page, () => window.sx.audio() === 'suspended', { timeout: 5000 });
     await page.keyboard.press('Escape'); // the calculator ends
-    await page.waitForFunction(() => window.sx.ended());
-    await page.waitForFunction(() => window.sx.audio() === 'closed', { timeout: 5000 });
+    await until(page, () => window.sx.ended());
+    await until(page, () => window.sx.audio() === 'closed', { timeout: 5000 });
     await close();
   });
 

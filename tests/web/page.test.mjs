@@ -4,21 +4,12 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
-import { headlessRun, idle, launch, open, playSession, root, serve } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { headlessRun, idle, open, playSession, root, until, useBrowser } from './harness.mjs';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const env = useBrowser();
 
 // A key as the browser's input layer sends it (a layout that is not the US one included).
 async function sendKey(cdp, { key, code, text = '', modifiers = 0, keyCode = 0 }) {
@@ -73,7 +64,7 @@ describe('keys', () => {
   ];
 
   it('every key reaches the program as the code pair the terminal edition reads', async () => {
-    const { page, errors } = await open(browser, server.url, 'sxcalc', '?date=2026-02-14T10:00:00&log');
+    const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-14T10:00:00&log');
     await idle(page); // a refused date: the run is over and no key changes the page
     const cdp = await page.createCDPSession();
     await page.focus('#screen');
@@ -93,7 +84,7 @@ describe('keys', () => {
   });
 
   it('dead keys of a Spanish layout compose: ´ then a gives á, ¨ then u gives ü', async () => {
-    const { page } = await open(browser, server.url, 'sxcalc', '?date=2026-02-14T10:00:00&log');
+    const { page } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-14T10:00:00&log');
     await idle(page);
     const cdp = await page.createCDPSession();
     await page.focus('#screen');
@@ -106,7 +97,7 @@ describe('keys', () => {
   });
 
   it("the browser's own F1, Tab, Backspace and Esc are kept from it while the screen has focus", async () => {
-    const { page } = await open(browser, server.url, 'sxcalc', OnDay);
+    const { page } = await open(env.browser, env.server.url, 'sxcalc', OnDay);
     await idle(page);
     await page.focus('#screen');
     await page.evaluate(() => {
@@ -124,14 +115,15 @@ describe('keys', () => {
 });
 
 describe('the drawn screen', () => {
-  it('draws 9x16 cells in whole-number scale with the VGA colours; double frames run on across cells', async () => {
+  it('draws 9x16 cells in whole multiples (the setting) with the VGA colours; double frames run on across cells', async () => {
     const font = readFileSync(path.join(root, 'web/font/cp437-8x16.bin'));
-    const { page } = await open(browser, server.url, 'sxcalc', OnDay);
+    const { page } = await open(env.browser, env.server.url, 'sxcalc', OnDay);
     await page.setViewport({ width: 1500, height: 950, deviceScaleFactor: 1 });
+    await page.click('#whole'); // whole multiples only
     await idle(page);
     await page.keyboard.press('Enter'); // the About box closes: the form shows whole
     await idle(page);
-    await new Promise((r) => setTimeout(r, 100)); // one more frame after the resize
+    await until(page, () => window.sx.layout().whole && window.sx.layout().multiple >= 2);
     const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
     const scale = box.width / 720;
     assert.ok(Number.isInteger(scale) && scale >= 2, `a whole scale that fits (got ${scale})`);
@@ -212,7 +204,7 @@ describe('sound', () => {
       ['sxasm', [{ keys: ['s', 'Enter', 'L', 'D', 'A', ' ', '#', '5', 'Enter'] }, { snap: 'done' }]],
     ]) {
       const expected = headlessRun(program, steps);
-      const { page, errors } = await open(browser, server.url, program, `${OnDay}&log`);
+      const { page, errors } = await open(env.browser, env.server.url, program, `${OnDay}&log`);
       await playSession(page, steps);
       const tones = await page.evaluate(() => window.sx.tones());
       assert.ok(expected.tones.length > 10, `${program} plays tones`);
@@ -223,7 +215,7 @@ describe('sound', () => {
   });
 
   it('the mute toggle shows its state and the first key starts the audio', async () => {
-    const { page } = await open(browser, server.url, 'sxcalc', OnDay);
+    const { page } = await open(env.browser, env.server.url, 'sxcalc', OnDay);
     await idle(page);
     await page.focus('#screen');
     assert.equal(await page.evaluate(() => window.sx.audio()), null, 'no audio before a gesture');

@@ -2,9 +2,9 @@
 // cell, the headless machine's screens for the same keys; the run's end; the mouse.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import {
-  clockText, differences, headlessRun, idle, launch, open, playSession, screensTool, serve,
+  clockText, differences, headlessRun, idle, open, playSession, screensTool, until, useBrowser,
   withoutClock,
 } from './harness.mjs';
 
@@ -85,16 +85,7 @@ function screenText(screen) {
 }
 const elapsedMasked = (text) => text.replace(/Tiempo Transcurrido: \d\d:\d\d:\d\d\.\d\d/, 'Tiempo Transcurrido: <t>');
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const env = useBrowser();
 
 // Each session in the default build (JSPI, where Chromium has it); the first of each program
 // also in the asyncified build (?jspi=0).
@@ -103,45 +94,57 @@ const Runs = [
   ...[Sessions[0], Sessions[2]].map((session) => ({ session, query: `${OnDay}&jspi=0`, label: `${session.name} (asyncify build)` })),
 ];
 
+// A session typed into a page of the browser of on ({ server, browser }).
+async function checkSession(on, session, query) {
+  const expected = headlessRun(session.program, session.steps);
+  assert.equal(expected.keysLeft, 0, 'the headless run read every key of the session');
+  const { page, errors, foreign } = await open(on.browser, on.server.url, session.program, query);
+  const shots = await playSession(page, session.steps);
+  for (const [name, want] of Object.entries(expected.snaps)) {
+    const got = shots[name];
+    assert.ok(got, `no page screen at ${name}`);
+    assert.deepEqual(withoutClock(got), withoutClock(want),
+      `screen ${name} differs: ${differences(withoutClock(want), withoutClock(got)).join('; ')}`);
+    if (/^\d\d:\d\d\.\d\d$/.test(clockText(want))) {
+      assert.match(clockText(got), /^10:0\d\.\d\d$/, `the clock at ${name} runs from ?date`);
+    }
+  }
+  assert.deepEqual(Object.keys(shots).sort(), Object.keys(expected.snaps).sort());
+  session.check?.(shots);
+  const end = await page.evaluate(() => ({ ended: window.sx.ended(), code: window.sx.exitCode, closing: window.sx.closing }));
+  assert.equal(end.ended, expected.exited, 'the run ended in both or in neither');
+  if (expected.exited) {
+    assert.equal(end.code, expected.exitCode);
+    assert.equal(elapsedMasked(end.closing), elapsedMasked(expected.closing));
+    assert.match(end.closing, /Tiempo Transcurrido: \d\d:\d\d:\d\d\.\d\d$/);
+    const shown = await page.$eval('#end', (e) => !e.hidden && e.textContent);
+    assert.ok(shown && shown.includes(end.closing.split('\n')[0]), 'the closing lines show in the page');
+    assert.ok(await page.$('#again'), 'a button starts again');
+  }
+  assert.deepEqual(errors, []);
+  assert.deepEqual(foreign, [], 'no request leaves the origin');
+  await page.close();
+}
+
 describe('scripted sessions equal the headless machine cell for cell', () => {
   for (const { session, query, label } of Runs) {
-    it(label, async () => {
-      const expected = headlessRun(session.program, session.steps);
-      assert.equal(expected.keysLeft, 0, 'the headless run read every key of the session');
-      const { page, errors, foreign } = await open(browser, server.url, session.program, query);
-      const shots = await playSession(page, session.steps);
-      for (const [name, want] of Object.entries(expected.snaps)) {
-        const got = shots[name];
-        assert.ok(got, `no page screen at ${name}`);
-        assert.deepEqual(withoutClock(got), withoutClock(want),
-          `screen ${name} differs: ${differences(withoutClock(want), withoutClock(got)).join('; ')}`);
-        if (/^\d\d:\d\d\.\d\d$/.test(clockText(want))) {
-          assert.match(clockText(got), /^10:0\d\.\d\d$/, `the clock at ${name} runs from ?date`);
-        }
-      }
-      assert.deepEqual(Object.keys(shots).sort(), Object.keys(expected.snaps).sort());
-      session.check?.(shots);
-      const end = await page.evaluate(() => ({ ended: window.sx.ended(), code: window.sx.exitCode, closing: window.sx.closing }));
-      assert.equal(end.ended, expected.exited, 'the run ended in both or in neither');
-      if (expected.exited) {
-        assert.equal(end.code, expected.exitCode);
-        assert.equal(elapsedMasked(end.closing), elapsedMasked(expected.closing));
-        assert.match(end.closing, /Tiempo Transcurrido: \d\d:\d\d:\d\d\.\d\d$/);
-        const shown = await page.$eval('#end', (e) => !e.hidden && e.textContent);
-        assert.ok(shown && shown.includes(end.closing.split('\n')[0]), 'the closing lines show in the page');
-        assert.ok(await page.$('#again'), 'a button starts again');
-      }
-      assert.deepEqual(errors, []);
-      assert.deepEqual(foreign, [], 'no request leaves the origin');
-      await page.close();
-    });
+    it(label, () => checkSession(env, session, query));
+  }
+});
+
+// The keyboard sessions in a second engine, Debian's Firefox ESR (the default build: Firefox
+// has no JavaScript Promise Integration).
+describe('the same sessions in Firefox', () => {
+  const firefox = useBrowser({ engine: 'firefox' });
+  for (const session of Sessions) {
+    it(session.name, () => checkSession(firefox, session, OnDay));
   }
 });
 
 describe('the run', () => {
   it('a refused date ends the run with the refusal, as on the headless machine', async () => {
     const expected = headlessRun('sxcalc', [], '2026-02-14');
-    const { page, errors } = await open(browser, server.url, 'sxcalc', '?date=2026-02-14T10:00:00');
+    const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-14T10:00:00');
     await idle(page);
     const end = await page.evaluate(() => ({ ended: window.sx.ended(), code: window.sx.exitCode, closing: window.sx.closing }));
     assert.ok(expected.exited && end.ended);
@@ -151,7 +154,7 @@ describe('the run', () => {
     // The button starts the program again: a fresh run, refused again on the same date.
     await page.evaluate(() => { window.beforeRestart = true; });
     await Promise.all([page.waitForNavigation(), page.click('#again')]);
-    await page.waitForFunction(() => window.sx && window.sx.ended());
+    await until(page, () => window.sx && window.sx.ended());
     assert.equal(await page.evaluate(() => window.beforeRestart), undefined, 'a new page');
     assert.match(await page.evaluate(() => window.sx.closing), /Rechazo la Fecha/);
     assert.deepEqual(errors, []);
@@ -160,7 +163,7 @@ describe('the run', () => {
 
   it('a click on the About box OK button closes it; the pointer shows only meanwhile', async () => {
     const steps = [{ snap: 'about' }, { snap: 'form' }];
-    const { page, errors } = await open(browser, server.url, 'sxcalc', OnDay);
+    const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', OnDay);
     await idle(page);
     assert.equal(await page.evaluate(() => window.sx.mouseShown()), true);
     const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
@@ -186,7 +189,7 @@ describe('the run', () => {
   });
 
   it('the screen text copy holds the 25 rows for screen readers, out of sight', async () => {
-    const { page } = await open(browser, server.url, 'sxcalc', OnDay);
+    const { page } = await open(env.browser, env.server.url, 'sxcalc', OnDay);
     await idle(page);
     const copy = await page.$eval('#screen-text', (e) => ({ text: e.textContent, box: e.getBoundingClientRect().toJSON(), hidden: e.getAttribute('aria-hidden') }));
     assert.equal(copy.text.split('\n').length, 25);

@@ -5,7 +5,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 import path from 'node:path';
-import { idle, launch, open, serve, site } from './harness.mjs';
+import { idle, launch, open, serve, site, until } from './harness.mjs';
 import { buildOf, clockOffsetOf } from '../../web/js/module.js';
 
 const OnDay = '?date=2026-03-10T10:00:00';
@@ -52,7 +52,7 @@ async function openChanged(change) {
 }
 
 // The page has said why it cannot start, or its program has started.
-const settled = (page) => page.waitForFunction(() => document.querySelector('#status .problem') || (window.sx && window.sx.cells()), { timeout: 60_000 });
+const settled = (page) => until(page, () => document.querySelector('#status .problem') || (window.sx && window.sx.cells()), { timeout: 60_000 });
 
 describe('the build', () => {
   it('Chromium runs the JSPI build without a parameter; ?jspi=0 and ?jspi=1 force either', async () => {

@@ -24,6 +24,18 @@ const MostRuns = 4;
 
 const AllCells = Array.from({ length: Columns * Rows }, (_, i) => i);
 
+// The least CSS length that is both a whole number of device pixels and a whole number of the
+// layout's 1/64 CSS px (4 px at the ratio 1.25, 2 px at 1.5, 0.5 px at 2).
+function placeStep(ratio) {
+  for (let n = 1; n <= 1024; n++) {
+    const units = (n * 64) / ratio;
+    if (Math.abs(units - Math.round(units)) < 1e-6) {
+      return n / ratio;
+    }
+  }
+  return 1 / ratio;
+}
+
 export class Screen {
   constructor(canvas, screenText, onDrawn) {
     this.canvas = canvas;
@@ -353,8 +365,15 @@ export class Screen {
   fit(wholeOnly) {
     const ratio = window.devicePixelRatio || 1;
     const frame = this.canvas.parentElement.getBoundingClientRect();
-    const roomWidth = Math.floor(frame.width * ratio);
-    const roomHeight = Math.floor(frame.height * ratio);
+    // The corner goes on a device pixel of the window that the layout's units (1/64 CSS px)
+    // hold exactly, so that nothing moves the canvas off its pixels by a fraction.
+    const step = placeStep(ratio);
+    const down = (v) => Math.floor(v / step + 1e-6) * step;
+    const up = (v) => Math.ceil(v / step - 1e-6) * step;
+    const x0 = up(frame.left);
+    const y0 = up(frame.top);
+    const roomWidth = Math.floor((frame.right - x0) * ratio + 1e-6);
+    const roomHeight = Math.floor((frame.bottom - y0) * ratio + 1e-6);
     let scale = Math.min(roomWidth / Width, roomHeight / Height);
     if (wholeOnly && scale >= 1) {
       scale = Math.floor(scale);
@@ -366,12 +385,14 @@ export class Screen {
     const whole = Math.abs(scale - multiple) < 1e-6;
     const width = whole ? Width * multiple : Math.min(roomWidth, Math.round(Width * scale));
     const height = whole ? Height * multiple : Math.min(roomHeight, Math.round(Height * scale));
-    // Centred, the corner on a device pixel of the window.
-    const left = Math.round(frame.left * ratio + (roomWidth - width) / 2) / ratio - frame.left;
-    const top = Math.round(frame.top * ratio + (roomHeight - height) / 2) / ratio - frame.top;
+    // Centred in the room.
+    const left = x0 + down((roomWidth - width) / ratio / 2) - frame.left;
+    const top = y0 + down((roomHeight - height) / ratio / 2) - frame.top;
     const style = this.canvas.style;
-    style.width = `${width / ratio}px`;
-    style.height = `${height / ratio}px`;
+    // The layout keeps 1/64 CSS px: rounded up, the canvas covers its last device pixels.
+    const css = (device) => Math.ceil((device / ratio) * 64 - 1e-6) / 64;
+    style.width = `${css(width)}px`;
+    style.height = `${css(height)}px`;
     style.left = `${left}px`;
     style.top = `${top}px`;
     style.imageRendering = whole ? 'pixelated' : 'auto';
@@ -381,6 +402,6 @@ export class Screen {
       this.canvas.height = Height * multiple;
       this.copyRect(0, 0, Width, Height);
     }
-    this.layout = { scale, multiple, ratio, whole, width, height };
+    this.layout = { scale, multiple, ratio, whole, width, height, frame: [frame.left, frame.top, frame.width, frame.height] };
   }
 }

@@ -257,7 +257,11 @@ struct BrowserKey {
 
 std::string browserCodes(const BrowserKey& k) {
     const platform::KeyCodes codes = platform::browserKeyCodes(k.key, k.modifiers);
-    return codesText(std::vector<int>(codes.code.begin(), codes.code.begin() + codes.count));
+    std::vector<int> out;
+    for (int i = 0; i < codes.count; ++i) {
+        out.push_back(codes.code.at(static_cast<std::size_t>(i)));
+    }
+    return codesText(out);
 }
 
 // The KeyboardEvent key value of a BIOS key: the arrows are ArrowUp and so on.
@@ -305,9 +309,14 @@ TEST(BrowserKeyTable, NamedKeysGiveTheTerminalsCodes) {
 // and the keys the browser keeps (Ctrl or Meta with a character, Ctrl+Tab), which give none.
 TEST(BrowserKeyTable, KeysWithACharacterGiveTheTerminalsCodes) {
     namespace b = platform::browser;
+    // Plain character pointers: GCC 12 at -O3 takes an array of this many std::string members
+    // for one that may be destroyed uninitialised.
     const struct {
-        BrowserKey event;
-        std::string terminal; // the same key from a terminal; empty: no codes at all
+        struct {
+            const char* key;
+            unsigned modifiers;
+        } event;
+        const char* terminal; // the same key from a terminal; empty: no codes at all
     } cases[] = {
         {{"Enter", 0}, "\r"},
         {{"Enter", b::Shift}, "\r"},
@@ -365,8 +374,9 @@ TEST(BrowserKeyTable, KeysWithACharacterGiveTheTerminalsCodes) {
         {{"\xff", 0}, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(browserCodes(c.event),
-                  codesText(c.terminal.empty() ? std::vector<int>{} : decode({c.terminal})))
+        const std::string terminal = c.terminal;
+        EXPECT_EQ(browserCodes({c.event.key, c.event.modifiers}),
+                  codesText(terminal.empty() ? std::vector<int>{} : decode({terminal})))
             << "\"" << c.event.key << "\" with modifiers " << c.event.modifiers;
     }
 }
