@@ -3,23 +3,14 @@
 // one frame when it shows again, the audio suspended between tones and closed at the end,
 // and nothing logged unless a test asks.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { idle, launch, open, serve, until } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { idle, open, until, useBrowser } from './harness.mjs';
 import { blinkingTextShows, cursorShows, frameAt } from '../../web/js/screen.js';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const env = useBrowser();
 
 // Records every rectangle the page puts on its canvas: [x, y, width, height].
 function recordPuts() {
@@ -33,10 +24,10 @@ function recordPuts() {
 
 // The calculator's form after its About box, the cursor in the opcode field.
 async function calculatorForm(query = OnDay) {
-  const context = await browser.createBrowserContext();
+  const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument(recordPuts);
-  await page.goto(`${server.url}sxcalc.html${query}`, { waitUntil: 'load' });
+  await page.goto(`${env.server.url}sxcalc.html${query}`, { waitUntil: 'load' });
   await until(page, () => window.sx && window.sx.cells() !== null);
   await idle(page);
   await page.focus('#screen');
@@ -151,14 +142,14 @@ describe('sound and logs', () => {
   });
 
   it('keeps no tones and no keys unless asked (?log), and then no more than asked', async () => {
-    const { page, errors } = await open(browser, server.url, 'sxcalc', OnDay);
+    const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', OnDay);
     await idle(page);
     await page.focus('#screen');
     await page.keyboard.press('Enter');
     await idle(page);
     assert.deepEqual(await page.evaluate(() => [window.sx.tones(), window.sx.keyLog()]), [null, null]);
     await page.close();
-    const logged = await open(browser, server.url, 'sxcalc', `${OnDay}&log=2`);
+    const logged = await open(env.browser, env.server.url, 'sxcalc', `${OnDay}&log=2`);
     await idle(logged.page);
     await logged.page.focus('#screen');
     for (const key of ['Enter', 'Z', 'Z', 'Enter']) await logged.page.keyboard.press(key);

@@ -1,25 +1,16 @@
 // How the page starts: which build it runs, the ?date= and ?jspi= it is given, and the words
 // it shows when it cannot start (opened as a file, the module sent with another type, a
 // Content-Security-Policy without WebAssembly, a missing or damaged font or module).
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 import path from 'node:path';
-import { idle, launch, open, serve, site, until } from './harness.mjs';
+import { idle, open, site, until, useBrowser } from './harness.mjs';
 import { buildOf, clockOffsetOf } from '../../web/js/module.js';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 
-let server;
-let browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const env = useBrowser();
 
 const statusOf = (page) => page.$eval('#status', (s) => [...s.children].map((c) => ({ kind: c.className, text: c.textContent })));
 
@@ -27,7 +18,7 @@ const statusOf = (page) => page.$eval('#status', (s) => [...s.children].map((c) 
 // server sends it) or { status, headers, body } built from the server's answer.
 async function openChanged(change) {
   // A context of its own, past the service worker: every answer comes from the server.
-  const context = await browser.createBrowserContext();
+  const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
   await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
@@ -46,7 +37,7 @@ async function openChanged(change) {
       body: changed.body ? changed.body(body) : body,
     });
   });
-  await page.goto(`${server.url}sxcalc.html${OnDay}`, { waitUntil: 'load' });
+  await page.goto(`${env.server.url}sxcalc.html${OnDay}`, { waitUntil: 'load' });
   page.once('close', () => context.close());
   return page;
 }
@@ -57,7 +48,7 @@ const settled = (page) => until(page, () => document.querySelector('#status .pro
 describe('the build', () => {
   it('Chromium runs the JSPI build without a parameter; ?jspi=0 and ?jspi=1 force either', async () => {
     for (const [query, build] of [['', 'jspi'], ['&jspi=1', 'jspi'], ['&jspi=0', 'asyncify']]) {
-      const { page, errors } = await open(browser, server.url, 'sxcalc', `${OnDay}${query}`);
+      const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', `${OnDay}${query}`);
       await idle(page);
       assert.equal(await page.evaluate(() => window.sx.build), build, query);
       assert.deepEqual(await statusOf(page), [], query);
@@ -95,7 +86,7 @@ describe('?date=', () => {
   });
 
   it('the page shows the notice and runs the program on the real clock', async () => {
-    const { page, errors } = await open(browser, server.url, 'sxcalc', '?date=2026-02-13T24:00:00');
+    const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-13T24:00:00');
     const status = await statusOf(page);
     assert.equal(status.length, 1);
     assert.equal(status[0].kind, 'notice');
@@ -108,7 +99,7 @@ describe('?date=', () => {
 
 describe('when the page cannot start', () => {
   it('opened as a file, it says to serve the folder', async () => {
-    const page = await browser.newPage();
+    const page = await env.browser.newPage();
     await page.goto(pathToFileURL(path.join(site, 'sxcalc.html')).href, { waitUntil: 'load' });
     await page.waitForSelector('#status .problem');
     const [problem] = await statusOf(page);
