@@ -251,13 +251,17 @@ namespace {
 
 // A browser key event: its key value and modifier bits (platform::browser).
 struct BrowserKey {
-    std::string key;
+    std::string_view key;
     unsigned modifiers;
 };
 
 std::string browserCodes(const BrowserKey& k) {
     const platform::KeyCodes codes = platform::browserKeyCodes(k.key, k.modifiers);
-    return codesText(std::vector<int>(codes.code.begin(), codes.code.begin() + codes.count));
+    std::vector<int> out;
+    for (std::size_t i = 0; i < codes.count; ++i) {
+        out.push_back(codes.code.at(i));
+    }
+    return codesText(out);
 }
 
 // The KeyboardEvent key value of a BIOS key: the arrows are ArrowUp and so on.
@@ -307,7 +311,7 @@ TEST(BrowserKeyTable, KeysWithACharacterGiveTheTerminalsCodes) {
     namespace b = platform::browser;
     const struct {
         BrowserKey event;
-        std::string terminal; // the same key from a terminal; empty: no codes at all
+        std::string_view terminal; // the same key from a terminal; empty: no codes at all
     } cases[] = {
         {{"Enter", 0}, "\r"},
         {{"Enter", b::Shift}, "\r"},
@@ -365,8 +369,9 @@ TEST(BrowserKeyTable, KeysWithACharacterGiveTheTerminalsCodes) {
         {{"\xff", 0}, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(browserCodes(c.event),
-                  codesText(c.terminal.empty() ? std::vector<int>{} : decode({c.terminal})))
+        EXPECT_EQ(
+            browserCodes(c.event),
+            codesText(c.terminal.empty() ? std::vector<int>{} : decode({std::string(c.terminal)})))
             << "\"" << c.event.key << "\" with modifiers " << c.event.modifiers;
     }
 }
