@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { describe, it } from 'node:test';
-import { idle, open, root, serve, until, useBrowser } from './harness.mjs';
+import { idle, open, root, screenPixels, serve, until, useBrowser } from './harness.mjs';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 const Vga = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
@@ -46,22 +46,6 @@ async function settled(page) {
     inner: [window.innerWidth, window.innerHeight],
     scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
   }));
-}
-
-// The pixels of a box (CSS px) in a screenshot of the whole window at its device pixels,
-// decoded by the browser: { width, height, data } of the box's device pixels.
-async function pixels(page, box, ratio) {
-  const png = await page.screenshot({ encoding: 'base64' });
-  const device = (v) => Math.round(v * ratio);
-  return page.evaluate(async (data, x, y, width, height) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${data}`;
-    await img.decode();
-    const c = new OffscreenCanvas(img.width, img.height);
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    return { width, height, data: Array.from(g.getImageData(x, y, width, height).data) };
-  }, png, device(box.x), device(box.y), device(box.width), device(box.height));
 }
 
 describe('any window, any pixel ratio', () => {
@@ -109,7 +93,7 @@ describe('any window, any pixel ratio', () => {
       const m = await settled(page);
       assert.ok(m.layout.whole, `whole at ${ratio}`);
       assert.equal(Math.round(m.box.width * ratio), 720 * m.layout.multiple, `720 x ${m.layout.multiple} device pixels wide at ${ratio}`);
-      const shot = await pixels(page, m.box, ratio);
+      const shot = await screenPixels(page, m.box, ratio);
       let strays = 0;
       for (let i = 0; i < shot.data.length; i += 4 * 7) {
         const c = (shot.data[i] << 16) | (shot.data[i + 1] << 8) | shot.data[i + 2];

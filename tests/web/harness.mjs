@@ -114,6 +114,22 @@ export async function open(browser, url, program, query = '', page = null) {
 // so a wait that looked only then would never look again.
 export const until = (page, fn, options = {}) => page.waitForFunction(fn, { polling: 20, ...options });
 
+// The device pixels of a box (CSS px) in a screenshot of the whole window, decoded by the
+// browser: { width, height, data } (RGBA).
+export async function screenPixels(page, box, ratio = 1) {
+  const png = await page.screenshot({ encoding: 'base64' });
+  const device = (v) => Math.round(v * ratio);
+  return page.evaluate(async (data, x, y, width, height) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${data}`;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    return { width, height, data: Array.from(g.getImageData(x, y, width, height).data) };
+  }, png, device(box.x), device(box.y), device(box.width), device(box.height));
+}
+
 export const idle = (page) => page.evaluate(() => window.sx.idle());
 export const cells = (page) => page.evaluate(() => window.sx.cells());
 

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, it } from 'node:test';
-import { headlessRun, idle, open, playSession, root, until, useBrowser } from './harness.mjs';
+import { headlessRun, idle, open, playSession, root, screenPixels, until, useBrowser } from './harness.mjs';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 
@@ -128,17 +128,7 @@ describe('the drawn screen', () => {
     const scale = box.width / 720;
     assert.ok(Number.isInteger(scale) && scale >= 2, `a whole scale that fits (got ${scale})`);
     assert.equal(box.height, 400 * scale);
-    const png = await page.screenshot({ clip: { x: box.x, y: box.y, width: box.width, height: box.height }, encoding: 'base64' });
-    // The screenshot's pixels, decoded by the browser.
-    const shot = await page.evaluate(async (data) => {
-      const img = new Image();
-      img.src = `data:image/png;base64,${data}`;
-      await img.decode();
-      const c = new OffscreenCanvas(img.width, img.height);
-      const g = c.getContext('2d');
-      g.drawImage(img, 0, 0);
-      return { width: img.width, data: Array.from(g.getImageData(0, 0, img.width, img.height).data) };
-    }, png);
+    const shot = await screenPixels(page, box);
     const cells = await page.evaluate(() => window.sx.cells());
     const rgb = (x, y) => {
       const i = 4 * (y * scale * shot.width + x * scale);
