@@ -5,8 +5,8 @@
 // benchmark (window.sx).
 import { Announcer } from './js/announce.js';
 import { Keyboard } from './js/keyboard.js';
-import './js/offline.js';
 import { Program, RunEnd, StartError, buildOf, clockOffsetOf, startLoading } from './js/module.js';
+import { keepOffline } from './js/offline.js';
 import { Pointer } from './js/pointer.js';
 import { Screen } from './js/screen.js';
 import { BoundedLog, Sound } from './js/sound.js';
@@ -64,7 +64,7 @@ const store = (name, on) => {
   }
 };
 
-const screen = new Screen(canvas, document.getElementById('screen-text'), onDrawn);
+const screen = new Screen(canvas, document.getElementById('screen-text'), { onDrawn, layOut: fit });
 const sound = new Sound(logLimit ? new BoundedLog(logLimit) : null);
 const keyboard = new Keyboard();
 const announcer = new Announcer(document.getElementById('announce'));
@@ -90,6 +90,7 @@ function onDrawn(now, painted) {
   stats.frames++;
   if (stats.firstFrame === null) {
     stats.firstFrame = now;
+    setTimeout(afterFirstScreen, 0);
   }
   if (keyAt !== null) {
     if (stats.keyToFrame.length >= KeyTimesKept) {
@@ -117,6 +118,7 @@ function isIdle() {
 }
 
 function finish(end) {
+  afterFirstScreen();
   screen.ended = true;
   sound.silence();
   sx.exitCode = end.code;
@@ -137,6 +139,7 @@ function say(text, problem) {
 }
 
 function fail(e) {
+  afterFirstScreen();
   screen.ended = true;
   sound.silence();
   say(e instanceof StartError ? e.message : `Error: ${e && e.message ? e.message : e}`, true);
@@ -158,7 +161,7 @@ function sendCodes(codes, moment) {
 
 // A key by its key value, from a touch key or a system keyboard's text.
 function sendKey(key) {
-  sound.unlock();
+  unlockSound();
   if (!keyboard.ready()) {
     return;
   }
@@ -177,7 +180,7 @@ const isControl = (e) => e instanceof HTMLElement && ['BUTTON', 'A', 'INPUT', 'S
 // control that the keyboard reached (after F6) keeps Tab, Enter and Space, as a keyboard
 // user expects; a click never gives a control the focus (onPress).
 function onKey(e) {
-  sound.unlock();
+  unlockSound();
   if (e.isComposing || !keyboard.ready()) {
     return;
   }
@@ -223,7 +226,7 @@ function onPress(e) {
 
 function onPointer(e) {
   if (e.type === 'pointerdown') {
-    sound.unlock();
+    unlockSound();
     touchFocus = e.pointerType === 'touch' || e.pointerType === 'pen';
     if (touchFocus) {
       e.preventDefault(); // the text input takes the focus at the release
@@ -239,10 +242,39 @@ function onPointer(e) {
 
 // --- Settings
 
-function setMuted(on) {
+// The remembered settings are read when the page first fits the screen (or when a key or a
+// touch comes before that), not while the program is still loading.
+let settingsRead = false;
+function readSettings() {
+  if (settingsRead) {
+    return;
+  }
+  settingsRead = true;
+  showMuted(stored('sin-sonido', false));
+  wholeButton.setAttribute('aria-pressed', String(stored('escala-entera', false)));
+  const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  showTouchKeys(stored('teclas', touchScreen));
+  // On a phone held upright, once: sideways the screen is bigger.
+  if (touchScreen && matchMedia('(orientation: portrait)').matches && !stored('giro-dicho', false)) {
+    hint.hidden = false;
+    store('giro-dicho', true);
+  }
+  canvas.focus({ preventScroll: true });
+}
+
+function unlockSound() {
+  readSettings(); // muted or not from the first sound on
+  sound.unlock();
+}
+
+function showMuted(on) {
   sound.setMuted(on);
   muteButton.setAttribute('aria-pressed', String(on));
   muteButton.textContent = on ? 'Sonido: apagado' : 'Sonido: encendido';
+}
+
+function setMuted(on) {
+  showMuted(on);
   store('sin-sonido', on);
 }
 
@@ -252,15 +284,44 @@ function setWholeOnly(on) {
   fit();
 }
 
-function setTouchKeys(on) {
+function showTouchKeys(on) {
   touchKeys.show(on);
   touchButton.setAttribute('aria-pressed', String(on));
+}
+
+function setTouchKeys(on) {
+  showTouchKeys(on);
   store('teclas', on);
   fit();
 }
 
 function fit() {
+  readSettings();
   screen.fit(wholeButton.getAttribute('aria-pressed') === 'true');
+  followSize();
+}
+
+// From the first fit on, a change of the frame's size, the window's or the pixel ratio refits.
+let following = false;
+function followSize() {
+  if (following) {
+    return;
+  }
+  following = true;
+  new ResizeObserver(fit).observe(frame);
+  window.addEventListener('resize', fit);
+  watchRatio();
+}
+
+// What the page does once its program's first screen is drawn (or once the program cannot
+// start or has ended): nothing here may delay that screen.
+let afterFirst = false;
+function afterFirstScreen() {
+  if (afterFirst) {
+    return;
+  }
+  afterFirst = true;
+  keepOffline();
 }
 
 // A change of the pixel ratio alone (the window moved to another monitor, the zoom) refits.
@@ -319,9 +380,6 @@ if (document.fullscreenEnabled) {
   fullButton.hidden = true;
 }
 document.getElementById('again').addEventListener('click', () => location.reload());
-new ResizeObserver(fit).observe(frame);
-window.addEventListener('resize', fit);
-watchRatio();
 document.addEventListener('visibilitychange', () => {
   if (document.hidden) {
     screen.onHidden();
@@ -335,16 +393,6 @@ for (const notice of [clock.notice, build.notice]) {
   }
 }
 
-const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
-setMuted(stored('sin-sonido', false));
-wholeButton.setAttribute('aria-pressed', String(stored('escala-entera', false)));
-setTouchKeys(stored('teclas', touchScreen));
-// On a phone held upright, once: sideways the screen is bigger.
-if (touchScreen && matchMedia('(orientation: portrait)').matches && !stored('giro-dicho', false)) {
-  hint.hidden = false;
-  store('giro-dicho', true);
-}
-canvas.focus();
 program.start(loading).catch((e) => {
   if (!(e instanceof RunEnd)) {
     program.ended = true;

@@ -37,10 +37,13 @@ function placeStep(ratio) {
 }
 
 export class Screen {
-  constructor(canvas, screenText, onDrawn) {
+  // hooks: onDrawn(moment, whether the canvas was drawn) after each frame; layOut() when a
+  // frame is to be drawn and the canvas has not been fitted yet (the page's fit).
+  constructor(canvas, screenText, hooks) {
     this.canvas = canvas;
     this.screenText = screenText;
-    this.onDrawn = onDrawn; // after each frame: (moment, whether the canvas was drawn)
+    this.onDrawn = hooks.onDrawn;
+    this.layOut = hooks.layOut;
     // The cells are drawn at one pixel a font pixel on the source canvas, then copied to the
     // page's canvas at a whole multiple (fit).
     this.source = document.createElement('canvas');
@@ -254,8 +257,11 @@ export class Screen {
       this.drawHidden();
       return;
     }
-    const cells = new Uint8Array(this.memory.buffer, view.screen, Columns * Rows * 2);
     const now = performance.now();
+    if (!this.layout) {
+      this.layOut(); // the first frame: the canvas gets its size in the page
+    }
+    const cells = new Uint8Array(this.memory.buffer, view.screen, Columns * Rows * 2);
     const frame = frameAt(now);
     const cursor = this.cursorLines();
     const pointer = this.mouseShown && this.pointerCell ? this.pointerCell[1] * Columns + this.pointerCell[0] : -1;
@@ -400,7 +406,9 @@ export class Screen {
       this.multiple = multiple;
       this.canvas.width = Width * multiple;
       this.canvas.height = Height * multiple;
-      this.copyRect(0, 0, Width, Height);
+      if (this.frames > 0) {
+        this.copyRect(0, 0, Width, Height); // before the first frame there is nothing to copy
+      }
     }
     this.layout = { scale, multiple, ratio, whole, width, height, frame: [frame.left, frame.top, frame.width, frame.height] };
   }
