@@ -321,6 +321,7 @@ function afterFirstScreen() {
     return;
   }
   afterFirst = true;
+  readSettings(); // a program that could not start drew nothing, and fitted nothing
   keepOffline();
 }
 
