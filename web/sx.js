@@ -30,6 +30,7 @@ const keyLog = logLimit ? new BoundedLog(logLimit) : null;
 const KeyTimesKept = 1000;
 const canvas = document.getElementById('screen');
 const frame = document.getElementById('frame');
+const stage = document.getElementById('stage');
 const typeInput = document.getElementById('type');
 const muteButton = document.getElementById('mute');
 const wholeButton = document.getElementById('whole');
@@ -126,7 +127,14 @@ function finish(end) {
   closing.textContent = end.text;
   endPanel.hidden = false;
   screen.requestFrame();
-  document.getElementById('again').focus();
+  const again = document.getElementById('again');
+  if (document.fullscreenElement) {
+    // The end panel and its button are on the page, outside the stage: the focus goes to
+    // the button once the page shows again.
+    document.exitFullscreen().catch(() => {}).then(() => again.focus());
+  } else {
+    again.focus();
+  }
   settle();
 }
 
@@ -192,7 +200,12 @@ function onKey(e) {
   if (e.key === LeaveKey && plain && !e.shiftKey) {
     if (onScreen) {
       e.preventDefault();
-      muteButton.focus();
+      if (document.fullscreenElement) {
+        // The page's buttons are outside the stage: they get the focus once it shows again.
+        document.exitFullscreen().catch(() => {}).then(() => muteButton.focus());
+      } else {
+        muteButton.focus();
+      }
     }
     return;
   }
@@ -202,6 +215,10 @@ function onKey(e) {
   const codes = keyboard.codesOf(e);
   if (codes.length === 0) {
     return; // the browser's key (zoom, a new tab, reload...)
+  }
+  if (program.ended) {
+    sendCodes(codes, e.timeStamp); // kept in the key log, read by nobody
+    return; // Tab and the rest are the browser's again
   }
   e.preventDefault();
   if (!onScreen) {
@@ -255,9 +272,18 @@ function readSettings() {
   const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
   showTouchKeys(stored('teclas', touchScreen));
   // On a phone held upright, once: sideways the screen is bigger.
-  if (touchScreen && matchMedia('(orientation: portrait)').matches && !stored('giro-dicho', false)) {
+  const upright = matchMedia('(orientation: portrait)');
+  if (touchScreen && upright.matches && !stored('giro-dicho', false)) {
     hint.hidden = false;
     store('giro-dicho', true);
+    // Turned sideways, the hint has done its work.
+    const turned = () => {
+      if (!upright.matches) {
+        hint.hidden = true;
+        upright.removeEventListener('change', turned);
+      }
+    };
+    upright.addEventListener('change', turned);
   }
   canvas.focus({ preventScroll: true });
 }
@@ -374,7 +400,7 @@ if (document.fullscreenEnabled) {
     if (document.fullscreenElement) {
       document.exitFullscreen();
     } else {
-      frame.requestFullscreen().then(focusScreen, () => {});
+      stage.requestFullscreen().then(focusScreen, () => {});
     }
   });
 } else {

@@ -149,7 +149,7 @@ describe('the keyboard is never lost', () => {
     // Full screen: the screen alone, filling the window; the keys still go to the program.
     const before = await logLength(page);
     await page.click('#full');
-    await until(page, () => document.fullscreenElement && document.fullscreenElement.id === 'frame');
+    await until(page, () => document.fullscreenElement && document.fullscreenElement.id === 'stage');
     const m = await settled(page);
     assert.ok(m.box.width >= m.inner[0] - 9 || m.box.height >= m.inner[1] - 9, `the screen fills the window in full screen (${m.box.width}x${m.box.height})`);
     await page.keyboard.press('1');
@@ -188,6 +188,38 @@ describe('the keyboard is never lost', () => {
     await page.keyboard.press('1');
     assert.deepEqual(await typedSince(page, before), [[49]], 'a key for the program still reaches it');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'and brings the focus back');
+    await page.close();
+  });
+
+  it('by keyboard alone: a pressed setting looks pressed, F6 leaves full screen, Tab works after the end', async () => {
+    const { page } = await openFresh('sxcalc', OnDay);
+    await idle(page);
+    const look = (id) => page.$eval(`#${id}`, (b) => {
+      const c = getComputedStyle(b);
+      return [c.backgroundColor, c.color, c.borderStyle].join(' ');
+    });
+    const unpressed = await look('whole');
+    await page.keyboard.press('F6');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.$eval('#whole', (b) => b.getAttribute('aria-pressed')), 'true');
+    assert.notEqual(await look('whole'), unpressed, 'Escala entera pressed does not look as it did');
+    assert.equal(await look('touch'), unpressed, 'Teclas en pantalla, not pressed, looks as it did');
+
+    await page.click('#full');
+    await until(page, () => document.fullscreenElement !== null);
+    await page.keyboard.press('F6');
+    await until(page, () => document.fullscreenElement === null);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'mute', 'the buttons F6 goes to are on the page again');
+
+    await page.focus('#screen');
+    await page.keyboard.press('Escape'); // the About box
+    await idle(page);
+    await page.keyboard.press('Escape'); // the program ends
+    await until(page, () => window.sx.ended());
+    await page.focus('#screen');
+    await page.keyboard.press('Tab');
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), 'screen', 'after the end Tab moves the focus on');
     await page.close();
   });
 });

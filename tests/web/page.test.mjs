@@ -67,8 +67,8 @@ describe('keys', () => {
     const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', '?date=2026-02-14T10:00:00&log');
     await idle(page); // a refused date: the run is over and no key changes the page
     const cdp = await page.createCDPSession();
-    await page.focus('#screen');
     for (const [event, codes] of Cases) {
+      await page.focus('#screen'); // (after the run Tab moves the focus on)
       const before = (await page.evaluate(() => window.sx.keyLog())).length;
       await sendKey(cdp, event);
       const log = await page.evaluate(() => window.sx.keyLog());

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { describe, it } from 'node:test';
 import {
-  differences, headlessRun, idle, open, screensTool, useBrowser, withoutClock,
+  differences, headlessRun, idle, open, screensTool, until, useBrowser, withoutClock,
 } from './harness.mjs';
 
 const OnDay = '?date=2026-03-10T10:00:00';
@@ -15,11 +15,11 @@ const env = useBrowser();
 
 // A phone's page, in a context of its own (no settings kept from other tests), counting the
 // key events it gets.
-async function openPhone(program) {
+async function openPhone(program, viewport = Phone) {
   const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
   page.once('close', () => context.close());
-  await page.setViewport(Phone);
+  await page.setViewport(viewport);
   await page.evaluateOnNewDocument(() => {
     window.keyEvents = 0;
     document.addEventListener('keydown', () => window.keyEvents++, true);
@@ -61,6 +61,7 @@ async function playByTouch(page, steps) {
     }
   }
   await idle(page);
+  await cdp.detach();
   return shots;
 }
 
@@ -130,6 +131,63 @@ describe('a phone session by touch alone equals the headless machine cell for ce
     assert.ok(canvas.right <= Phone.width && canvas.bottom <= Phone.height, 'the screen fits the phone with its keys');
     assert.equal(await page.$eval('#hint', (h) => h.hidden), false, 'upright, the page says a phone turned sideways shows more');
     assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  // Where each part of the page is, and what a tap at the middle of each on-screen key hits.
+  const placesOf = (page) => page.evaluate(() => {
+    const box = (e) => e.getBoundingClientRect().toJSON();
+    return {
+      screen: box(document.getElementById('screen')),
+      keys: [...document.querySelectorAll('#keys button')].map((b) => {
+        const r = box(b);
+        return { ...r, hit: document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === b };
+      }),
+      hint: !document.getElementById('hint').hidden,
+      scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+    };
+  });
+
+  it('on small phones, upright and sideways, the screen takes most of the width and every key stays in reach', async () => {
+    for (const [width, height] of [[320, 568], [360, 640], [568, 320], [844, 390]]) {
+      const { page, errors } = await openPhone('sxcalc', { ...Phone, width, height, deviceScaleFactor: 2 });
+      const at = await placesOf(page);
+      const where = `${width}x${height}`;
+      assert.deepEqual(at.scroll, [width, height], `${where}: nothing scrolls`);
+      assert.ok(at.screen.x >= 0 && at.screen.y >= 0 && at.screen.right <= width && at.screen.bottom <= height, `${where}: the screen inside the window`);
+      assert.ok(at.screen.width >= 0.6 * width, `${where}: the screen ${at.screen.width} CSS px wide`);
+      assert.equal(at.keys.length, 13);
+      for (const key of at.keys) {
+        assert.ok(key.hit && key.bottom <= height && key.right <= width, `${where}: a key at ${key.x},${key.y} is in the window and nothing covers it`);
+      }
+      assert.deepEqual(errors, []);
+      await page.close();
+    }
+  });
+
+  it('the hint to turn the phone goes once it is turned sideways', async () => {
+    const { page } = await openPhone('sxcalc');
+    assert.equal((await placesOf(page)).hint, true);
+    await page.setViewport({ ...Phone, width: Phone.height, height: Phone.width, isLandscape: true });
+    await until(page, () => document.getElementById('hint').hidden);
+    await page.setViewport(Phone);
+    await idle(page);
+    assert.equal((await placesOf(page)).hint, false, 'and it does not come back');
+    await page.close();
+  });
+
+  it('in full screen the on-screen keys stay with the screen, and the end of the run leaves full screen', async () => {
+    const { page } = await openPhone('sxcalc', { ...Phone, width: 844, height: 390, isLandscape: true });
+    await page.tap('#full');
+    await until(page, () => document.fullscreenElement && document.fullscreenElement.id === 'stage');
+    const at = await placesOf(page);
+    assert.ok(at.keys.every((k) => k.hit), 'every key shows beside the screen');
+    for (const key of ['Enter', 'Escape']) {
+      await page.tap(`#keys button[data-key="${key}"]`);
+      await idle(page);
+    }
+    await until(page, () => window.sx.ended() && !document.fullscreenElement);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'again', 'the button that starts again has the focus');
     await page.close();
   });
 });

@@ -384,8 +384,13 @@ export class Screen {
     if (wholeOnly && scale >= 1) {
       scale = Math.floor(scale);
     }
+    const style = this.canvas.style;
     if (!(scale > 0)) {
-      return; // the frame is not laid out (a hidden page)
+      // No room (or a hidden page, not laid out): nothing shows until there is some.
+      style.width = '0px';
+      style.height = '0px';
+      this.layout = null;
+      return;
     }
     const multiple = Math.max(1, Math.ceil(scale - 1e-6));
     const whole = Math.abs(scale - multiple) < 1e-6;
@@ -394,7 +399,6 @@ export class Screen {
     // Centred in the room.
     const left = x0 + down((roomWidth - width) / ratio / 2) - frame.left;
     const top = y0 + down((roomHeight - height) / ratio / 2) - frame.top;
-    const style = this.canvas.style;
     // The layout keeps 1/64 CSS px: rounded up, the canvas covers its last device pixels.
     const css = (device) => Math.ceil((device / ratio) * 64 - 1e-6) / 64;
     style.width = `${css(width)}px`;
