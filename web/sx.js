@@ -259,14 +259,20 @@ function onPointer(e) {
 
 // --- Settings
 
+// A function that does its work at the first call only.
+const once = (work) => {
+  let done = false;
+  return () => {
+    if (!done) {
+      done = true;
+      work();
+    }
+  };
+};
+
 // The remembered settings are read when the page first fits the screen (or when a key or a
 // touch comes before that), not while the program is still loading.
-let settingsRead = false;
-function readSettings() {
-  if (settingsRead) {
-    return;
-  }
-  settingsRead = true;
+const readSettings = once(() => {
   showMuted(stored('sin-sonido', false));
   wholeButton.setAttribute('aria-pressed', String(stored('escala-entera', false)));
   const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
@@ -286,7 +292,7 @@ function readSettings() {
     upright.addEventListener('change', turned);
   }
   canvas.focus({ preventScroll: true });
-}
+});
 
 function unlockSound() {
   readSettings(); // muted or not from the first sound on
@@ -328,28 +334,18 @@ function fit() {
 }
 
 // From the first fit on, a change of the frame's size, the window's or the pixel ratio refits.
-let following = false;
-function followSize() {
-  if (following) {
-    return;
-  }
-  following = true;
+const followSize = once(() => {
   new ResizeObserver(fit).observe(frame);
   window.addEventListener('resize', fit);
   watchRatio();
-}
+});
 
 // What the page does once its program's first screen is drawn (or once the program cannot
 // start or has ended): nothing here may delay that screen.
-let afterFirst = false;
-function afterFirstScreen() {
-  if (afterFirst) {
-    return;
-  }
-  afterFirst = true;
+const afterFirstScreen = once(() => {
   readSettings(); // a program that could not start drew nothing, and fitted nothing
   keepOffline();
-}
+});
 
 // A change of the pixel ratio alone (the window moved to another monitor, the zoom) refits.
 function watchRatio() {
