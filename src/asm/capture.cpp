@@ -2,6 +2,7 @@
 
 #include "asm/windows.hpp"
 #include "help/help.hpp"
+#include "model/convert.hpp"
 #include "model/tables.hpp"
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
@@ -46,10 +47,16 @@ void setModeFlags(model::Flags& flags, char n, char i, char x) {
     flags.e = '0';
 }
 
-// A leading "+" asks for format 4: it becomes e = 1 and leaves the mnemonic.
+// A leading "+" asks for format 4: it becomes e = 1 and leaves the mnemonic. A plain or an
+// indexed operand then takes n = i = 1, since n = i = 0 is the SIC form, which has no
+// format 4; immediate and indirect keep their n and i.
 void format4Step(std::string& mnemonic, model::Flags& flags, bool& flagsProduced) {
     if (!mnemonic.empty() && mnemonic.front() == '+') {
         flags.e = '1';
+        if (flags.n == '0' && flags.i == '0') {
+            flags.n = '1';
+            flags.i = '1';
+        }
         mnemonic.erase(0, 1);
     } else {
         flags.e = '0';
@@ -96,6 +103,25 @@ void svcRule(std::string& operand) {
     setMarker(operand, NoRegisterForm);
 }
 
+// SHIFTL, SHIFTR: r2 carries the count less one, so a count of 1 to F. None, or 0, cannot be
+// encoded; nor can anything that is no hexadecimal digit. Two digits are kept for the
+// length check of format 2.
+bool shiftCount(std::string& count) {
+    for (char c : count) {
+        if (!isHexDigit(c)) {
+            return false;
+        }
+    }
+    if (count.size() != 1) {
+        return !count.empty();
+    }
+    if (count.front() == '0') {
+        return false;
+    }
+    count.front() = model::DigitAlphabet[model::DigitAlphabet.find(count.front()) - 1];
+    return true;
+}
+
 // CLEAR, TIXR: one register, named by the last character.
 void oneRegisterRule(std::string& operand) {
     const char digit = operand.empty() ? '\0' : letterRegisterDigit(operand.back());
@@ -122,15 +148,14 @@ void registerPairRule(model::Format2Operand kind, std::string& operand) {
         return;
     }
     if (kind == model::Format2Operand::RegisterCount) {
-        // The count as typed: none, or hexadecimal digits (A, B and F are digits here).
-        for (char c : r2) {
-            if (!isHexDigit(c)) {
-                showWindow(Window::CountRange);
-                setMarker(operand, NoRegisterForm);
-                return;
-            }
+        // The count: hexadecimal digits (A, B and F are digits here).
+        std::string count = r2;
+        if (!shiftCount(count)) {
+            showWindow(Window::ShiftCountRange);
+            setMarker(operand, NoRegisterForm);
+            return;
         }
-        operand = std::string(1, d1) + r2;
+        operand = std::string(1, d1) + count;
         return;
     }
     const char d2 = model::registerDigit(r2);
@@ -285,6 +310,11 @@ void captureLine(std::string& line, model::Flags& flags, CapturedLine& captured,
     dropLeadingBlanks(line);
     if (line.empty()) {
         captured.operand.clear();
+        // RSUB has no operand of its own: alone, it is read as «RSUB 0».
+        if (captured.mnemonic == "RSUB") {
+            captured.operand = "0";
+            analyseOperand(captured.mnemonic, captured.operand, flags, captured.flagsProduced);
+        }
         return;
     }
     captured.operand = takeWord(line);

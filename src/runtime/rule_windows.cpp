@@ -45,6 +45,8 @@ constexpr std::string_view NotTogether = Cp<"     [n i x b p]->No se activan sim
 constexpr std::string_view PToZero = Cp<"Sugerencia: cambie el valor de \"p\" a cero">;
 constexpr std::string_view BaseValueLine = "El valor del registro (B) es: 006000H";
 constexpr std::string_view BaseRange = Cp<"Sugerencia: use la dirección: 6000H hasta 6999H.">;
+// The addresses a signed displacement from (PC) = 3000H reaches.
+constexpr std::string_view PcRange = Cp<"Sugerencia: use la dirección de 2800H hasta 37FFH">;
 constexpr std::string_view LengthFour =
     "Longitud de Direccion generada=4 y no forma parte del codigo";
 
@@ -132,19 +134,18 @@ constexpr std::array<RuleWindow, 19> Windows = {{
      {},
      enterWindow({15, 10, 70, 16},
                  {{{25, 12, Cp<"La Dirección es menor al registro (PC)">},
-                   {25, 13, "El valor del registro (PC) es: 003000H"}}},
+                   {25, 13, "El valor del registro (PC) es: 003000H"},
+                   {18, 14, PcRange}}},
                  15)},
     {D::PcDisplacementTooLong,
      {},
-     enterWindow({10, 10, 72, 16},
-                 {{{16, 12, ObjectCodeNotComputable},
-                   {16, 13, Cp<"Sugerencia: use la dirección de (PC)=3000H hasta 3999H">}}},
-                 15)},
+     enterWindow({10, 10, 72, 16}, {{{16, 12, ObjectCodeNotComputable}, {16, 13, PcRange}}}, 15)},
     {D::BelowPcIndex,
      {},
      enterWindow({10, 10, 70, 16},
                  {{{16, 12, Cp<"La Dirección es menor a la suma de: (PC)+(X)">},
-                   {16, 13, "valores de (PC) es: 003000H registro (X) es: 000090H"}}},
+                   {16, 13, "valores de (PC) es: 003000H registro (X) es: 000090H"},
+                   {16, 14, Cp<"Sugerencia: use la dirección de 2890H hasta 388FH">}}},
                  15)},
     {D::PcIndexDisplacementTooLong, {}, lengthWindow(Cp<"Sugerencia: use la Dirección 3090H">)},
     {D::DirectIndexFieldTooLong, {}, lengthWindow(Cp<"Sugerencia: use la Dirección FFH ó más">)},
