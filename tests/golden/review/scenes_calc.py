@@ -80,11 +80,12 @@ def scenes():
     out['analyzing'] = s
     for name, op, fl, ad, code in [
         ('result_pc_relative','18','110010','3010','1B2010'),
+        ('result_pc_relative_back','3C','110010','2FEC','3F2FEC'),
         ('result_pc_indexed','18','111010','3090','1BA000'),
         ('result_base_relative','18','110101','6010','1B5010'),
         ('result_base_indexed','18','111100','708F','1BCFFF'),
-        ('result_direct_indexed3','18','001000','10','1880A0'),
-        ('result_direct_indexed4','18','001001','0000','18900090'),
+        ('result_direct_indexed3','18','001000','10','188010'),
+        ('result_direct_indexed4','18','111001','0000','1B900000'),
         ('result_direct3','18','110000','FFF','1B0FFF'),
         ('result_direct4','18','110001','C303','1B10C303'),
         ('result_direct3_b_and_p','18','110110','012','1B6012')]:
@@ -108,11 +109,11 @@ def scenes():
     out['error_below_base_index'] = errwin(A('111100','608F'), (10,10,70,16), [(16,12,"La Dirección es menor a la suma de: (B)+(X)"),(16,13,"valores de (B) es: 006000H registro (X) es: 000090H")], (25,15,PE))
     out['error_base_index_displacement'] = errwin(A('111100','7090'), (8,10,71,16), [(16,12,CNC),(10,13,LDG),(10,14,"Sugerencia: use la dirección 6090H=(B)+(X)")], (25,15,PE))
     out['error_base_index_displacement_head'] = errwin(A('111101','7090','1BD'), (8,10,71,16), [(16,12,CNC),(10,13,LDG),(10,14,"Sugerencia: use la dirección 6090H=(B)+(X)")], (25,15,PE))
-    out['error_below_pc'] = errwin(A('110010','2FFF'), (15,10,70,16), [(25,12,"La Dirección es menor al registro (PC)"),(25,13,"El valor del registro (PC) es: 003000H")], (25,15,PE))
-    out['error_pc_displacement'] = errwin(A('110010','4000','1B2'), (10,10,72,16), [(16,12,CNC),(16,13,"Sugerencia: use la dirección de (PC)=3000H hasta 3999H")], (25,15,PE))
-    out['error_below_pc_index'] = errwin(A('111010','308F'), (10,10,70,16), [(16,12,"La Dirección es menor a la suma de: (PC)+(X)"),(16,13,"valores de (PC) es: 003000H registro (X) es: 000090H")], (25,15,PE))
+    PCR = "Sugerencia: use la dirección de 2800H hasta 37FFH"
+    out['error_below_pc'] = errwin(A('110010','27FF'), (15,10,70,16), [(25,12,"La Dirección es menor al registro (PC)"),(25,13,"El valor del registro (PC) es: 003000H"),(18,14,PCR)], (25,15,PE))
+    out['error_pc_displacement'] = errwin(A('110010','3800','1B2'), (10,10,72,16), [(16,12,CNC),(16,13,PCR)], (25,15,PE))
+    out['error_below_pc_index'] = errwin(A('111010','288F'), (10,10,70,16), [(16,12,"La Dirección es menor a la suma de: (PC)+(X)"),(16,13,"valores de (PC) es: 003000H registro (X) es: 000090H"),(16,14,"Sugerencia: use la dirección de 2890H hasta 388FH")], (25,15,PE))
     out['error_pc_index_displacement'] = errwin(A('111010','4090','1BA'), (8,10,71,16), [(16,12,CNC),(10,13,LDG),(10,14,"Sugerencia: use la Dirección 3090H")], (25,15,PE))
-    out['error_direct_index_field'] = errwin(A('001000','F70','188'), (8,10,71,16), [(16,12,CNC),(10,13,LDG),(10,14,"Sugerencia: use la Dirección FFH ó más")], (25,15,PE))
     out['error_direct_field'] = errwin(A('110000','0FFF'), (8,10,71,16), [(16,12,CNC),(10,13,LDG),(10,14,"Sugerencia: use la dirección FFFH ó más.")], (25,15,PE))
     s = out['error_below_base'].copy()
     s.window(8,5,77,24,15,7,True,' ',2,"Ayuda")
