@@ -91,6 +91,7 @@ TEST_F(OperandAnalysis, AddressOperandsOfFormats34AndUnknownMnemonics) {
     }
 }
 
+// The shifts carry the count less one; two digits are left for the length check of format 2.
 TEST_F(OperandAnalysis, RegisterOperandsOfFormat2) {
     struct Case {
         const char* mnemonic;
@@ -104,7 +105,6 @@ TEST_F(OperandAnalysis, RegisterOperandsOfFormat2) {
         {"ADDR", "PCX,A", "80"},   {"COMPR", "F,SW", "69"},   {"SUBR", "L,B", "23"},
         {"ADDR", "A", ","},        {"ADDR", "A,", ","},       {"ADDR", "A,BX", ","},
         {"ADDR", "A,7", ","},      {"ADDR", "AX,S", ","},     {"MULR", ",S", ","},
-        // The shifts carry the count less one; two digits are left for the length check.
         {"SHIFTL", "T,3", "52"},   {"SHIFTR", "A,12", "012"}, {"SHIFTL", "S,A", "49"},
         {"SHIFTL", "T,10", "510"}, {"SHIFTR", "T,1", "50"},   {"SHIFTR", "A,C", "0B"},
         {"SHIFTL", "X,F", "1E"},   {"SHIFTR", "L,B", "2A"},   {"SHIFTL", "A,01", "001"},
@@ -123,11 +123,10 @@ TEST_F(OperandAnalysis, RegisterOperandsOfFormat2) {
 // A bad SVC number or shift count shows its window, then leaves the marker ",". A shift
 // count of 0, or none, cannot be encoded (r2 holds the count less one).
 TEST_F(OperandAnalysis, BadCountsShowTheirWindowAndRestoreTheScreen) {
-    const char* cases[][3] = {{"SVC", "10", "0"},     {"SVC", "X", "0"},
-                              {"SVC", "G", "0"},      {"SHIFTL", "A,X", "1"},
-                              {"SHIFTR", "T,PC", "1"}, {"SHIFTL", "B,1G", "1"},
-                              {"SHIFTL", "A,", "1"},  {"SHIFTL", "T,0", "1"},
-                              {"SHIFTR", "S,0", "1"}};
+    const char* cases[][3] = {
+        {"SVC", "10", "0"},     {"SVC", "X", "0"},       {"SVC", "G", "0"},
+        {"SHIFTL", "A,X", "1"}, {"SHIFTR", "T,PC", "1"}, {"SHIFTL", "B,1G", "1"},
+        {"SHIFTL", "A,", "1"},  {"SHIFTL", "T,0", "1"},  {"SHIFTR", "S,0", "1"}};
     for (const auto& c : cases) {
         const std::string window =
             std::string("El valor de \"n\" tiene que ser entre [") + c[2] + "..F]";
