@@ -67,7 +67,7 @@ Next previousOf(int field) {
     return field == FieldN ? Next{Step::Opcode} : Next{Step::Flag, field - 1};
 }
 
-// A flag refused by the rules it completes: its window, after which the field is read again.
+// Asks the rules this flag completes; a refusal shows its window and returns true.
 bool refused(model::Flag flag) {
     return !showRule(model::checkFlag(flag, currentFlags()));
 }
