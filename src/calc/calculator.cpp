@@ -130,11 +130,6 @@ bool opcodeEntry() {
     return true;
 }
 
-model::Flags currentFlags() {
-    const auto& f = state.flag;
-    return model::Flags{f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], f[FieldE]};
-}
-
 // The address field and the evaluation; the step that follows it.
 Next addressEntry() {
     state.backStep = false;
@@ -185,6 +180,11 @@ Next addressEntry() {
 
 CalculationState& calculation() {
     return state;
+}
+
+model::Flags currentFlags() {
+    const auto& f = state.flag;
+    return model::Flags{f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], f[FieldE]};
 }
 
 void flashEnterBox() {

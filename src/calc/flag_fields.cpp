@@ -67,6 +67,11 @@ Next previousOf(int field) {
     return field == FieldN ? Next{Step::Opcode} : Next{Step::Flag, field - 1};
 }
 
+// Asks the rules this flag completes; a refusal shows its window and returns true.
+bool refused(model::Flag flag) {
+    return !showRule(model::checkFlag(flag, currentFlags()));
+}
+
 // The field's value is settled: its row of actions and checks.
 Next acceptFlag(int field) {
     auto& s = calculation();
@@ -85,7 +90,7 @@ Next acceptFlag(int field) {
     case FieldX:
         writeFlagCell(FieldX, f[FieldX]);
         s.backStep = false;
-        if (!showRule(model::checkIndexing(f[FieldN], f[FieldI], f[FieldX]))) {
+        if (refused(model::Flag::X)) {
             blankFlagCell(FieldX);
             return {Step::Flag, FieldX};
         }
@@ -93,20 +98,24 @@ Next acceptFlag(int field) {
     case FieldB:
         writeFlagCell(FieldB, f[FieldB]);
         s.backStep = false;
+        if (refused(model::Flag::B)) {
+            blankFlagCell(FieldB);
+            return {Step::Flag, FieldB};
+        }
         return {Step::Flag, FieldP};
     case FieldP: {
-        // All five flags set is refused before p is shown; x b p together after it is.
-        bool accepted = showRule(
-            model::checkFlagSet(f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], false));
-        if (accepted) {
+        // All five flags set is refused before p is shown; every other combination after it
+        // is, and the cell is blanked again. backStep stays: a p being corrected is asked
+        // about again.
+        const model::RuleResult rule = model::checkFlag(model::Flag::P, currentFlags());
+        const bool shownFirst = rule.diagnostic != model::RuleDiagnostic::AllFlagsSet;
+        if (shownFirst) {
             writeFlagCell(FieldP, f[FieldP]);
-            accepted = showRule(
-                model::checkFlagSet(f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], true));
-            if (!accepted) {
+        }
+        if (!showRule(rule)) {
+            if (shownFirst) {
                 blankFlagCell(FieldP);
             }
-        }
-        if (!accepted) {
             toolkit::setColours(FieldFg, FieldBg);
             return {Step::Flag, FieldP};
         }
@@ -116,6 +125,10 @@ Next acceptFlag(int field) {
     default:
         writeFlagCell(FieldE, f[FieldE]);
         s.backStep = false;
+        if (refused(model::Flag::E)) {
+            blankFlagCell(FieldE);
+            return {Step::Flag, FieldE};
+        }
         toolkit::writeAt(25, 18, FieldFg, FieldBg,
                          std::string{f[FieldX], f[FieldB], f[FieldP], f[FieldE]});
         return {Step::Address};

@@ -112,6 +112,43 @@ RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule) {
     return {};
 }
 
+RuleResult checkFlag(Flag flag, const Flags& flags) {
+    const bool sicForm = !on(flags.n) && !on(flags.i);
+    switch (flag) {
+    case Flag::X:
+        return checkIndexing(flags.n, flags.i, flags.x);
+    case Flag::B:
+        if (sicForm && on(flags.b)) {
+            return reject(RuleDiagnostic::SicFormBits);
+        }
+        break;
+    case Flag::P:
+        if (RuleResult set = checkFlagSet(flags.n, flags.i, flags.x, flags.b, flags.p, true);
+            !set.accepted) {
+            return set;
+        }
+        if (sicForm && on(flags.p)) {
+            return reject(RuleDiagnostic::SicFormBits);
+        }
+        if (on(flags.b) && on(flags.p)) {
+            return reject(RuleDiagnostic::BpSet);
+        }
+        break;
+    case Flag::E:
+        if (on(flags.e) && (on(flags.b) || on(flags.p))) {
+            return reject(RuleDiagnostic::Format4WithBp);
+        }
+        if (on(flags.e) && sicForm) {
+            return reject(RuleDiagnostic::SicFormBits);
+        }
+        break;
+    case Flag::N:
+    case Flag::I:
+        break;
+    }
+    return {};
+}
+
 AddressPath choosePath(const Flags& flags) {
     const bool b = on(flags.b);
     const bool p = on(flags.p);

@@ -50,6 +50,15 @@ constexpr std::string_view PcRange = Cp<"Sugerencia: use la dirección de 2800H 
 constexpr std::string_view LengthFour =
     "Longitud de Direccion generada=4 y no forma parte del codigo";
 
+// The windows of a flag combination refused: the heading, the rule and the way to change it.
+constexpr ErrorWindow flagsWindow(std::string_view rule) {
+    return enterWindow({6, 10, 72, 18},
+                       {{{10, 13, WrongFlags},
+                         {10, 14, rule},
+                         {10, 15, "Sugerencia: cambie los valores usando [Tab]"}}},
+                       17);
+}
+
 // The windows whose address part would need four digits: three lines, the third a suggestion.
 constexpr ErrorWindow lengthWindow(std::string_view suggestion) {
     return enterWindow(
@@ -57,7 +66,7 @@ constexpr ErrorWindow lengthWindow(std::string_view suggestion) {
         {{{16, 12, ObjectCodeNotComputable}, {10, 13, LengthFour}, {10, 14, suggestion}}}, 15);
 }
 
-constexpr std::array<RuleWindow, 19> Windows = {{
+constexpr std::array<RuleWindow, 22> Windows = {{
     {D::IndexWithImmediate,
      {},
      enterWindow({15, 10, 65, 16},
@@ -76,13 +85,10 @@ constexpr std::array<RuleWindow, 19> Windows = {{
     {D::AllFlagsSet, Program::Assembler,
      enterWindow({8, 10, 70, 18},
                  {{{10, 12, WrongFlags}, {10, 13, NotTogether}, {10, 14, PToZero}}}, 17)},
-    {D::XbpSet,
-     {},
-     enterWindow({6, 10, 72, 18},
-                 {{{10, 13, WrongFlags},
-                   {10, 14, Cp<"[x b p]->No se activan simultáneamente.">},
-                   {10, 15, "Sugerencia: cambie los valores usando [Tab]"}}},
-                 17)},
+    {D::XbpSet, {}, flagsWindow(Cp<"[x b p]->No se activan simultáneamente.">)},
+    {D::SicFormBits, {}, flagsWindow("[n i]=0 (formato SIC): b, p y e valen 0")},
+    {D::BpSet, {}, flagsWindow(Cp<"[b p]->No se activan simultáneamente.">)},
+    {D::Format4WithBp, {}, flagsWindow("En el Formato 4 (e=1) b y p deben valer 0")},
     {D::NotHex, {}, enterWindow({10, 10, 70, 16}, {{{25, 12, InvalidHex}}}, 15)},
     {D::Format3FieldTooLarge,
      {},

@@ -66,6 +66,124 @@ TEST(Rules, CheckFlagSet) {
     }
 }
 
+// The calculator asks as each flag is accepted; a row gives the flags so far (n i x b p e,
+// those after the flag asked about hold leftovers the rules must not read) and the window.
+TEST(Rules, CheckFlag) {
+    using model::Flag;
+    struct Case {
+        Flag flag;
+        const char* nixbpe;
+        RuleDiagnostic shown;
+    } cases[] = {
+        // n and i complete nothing; x is the indexing rule.
+        {Flag::N, "001111", RuleDiagnostic::None},
+        {Flag::I, "001111", RuleDiagnostic::None},
+        {Flag::X, "011000", RuleDiagnostic::IndexWithImmediate},
+        {Flag::X, "101000", RuleDiagnostic::IndexWithIndirect},
+        {Flag::X, "001111", RuleDiagnostic::None},
+        // b with n = i = 0: the SIC form has no b bit.
+        {Flag::B, "000100", RuleDiagnostic::SicFormBits},
+        {Flag::B, "001100", RuleDiagnostic::SicFormBits},
+        {Flag::B, "000011", RuleDiagnostic::None},
+        {Flag::B, "110111", RuleDiagnostic::None},
+        {Flag::B, "010100", RuleDiagnostic::None},
+        {Flag::B, "100100", RuleDiagnostic::None},
+        {Flag::B, "111100", RuleDiagnostic::None},
+        // p: the two windows there before come first, then the SIC form, then b with p.
+        {Flag::P, "111110", RuleDiagnostic::AllFlagsSet}, // b = p = 1 as well
+        {Flag::P, "001110", RuleDiagnostic::XbpSet},      // SIC form and b = p = 1 as well
+        {Flag::P, "000110", RuleDiagnostic::SicFormBits}, // b = p = 1 as well
+        {Flag::P, "000010", RuleDiagnostic::SicFormBits},
+        {Flag::P, "110110", RuleDiagnostic::BpSet},
+        {Flag::P, "010110", RuleDiagnostic::BpSet},
+        {Flag::P, "100110", RuleDiagnostic::BpSet},
+        {Flag::P, "110011", RuleDiagnostic::None},
+        {Flag::P, "111011", RuleDiagnostic::None},
+        {Flag::P, "011011", RuleDiagnostic::None}, // x is not read again here
+        {Flag::P, "110101", RuleDiagnostic::None},
+        {Flag::P, "000001", RuleDiagnostic::None},
+        {Flag::P, "001001", RuleDiagnostic::None},
+        // e: format 4 with b or p, then the SIC form, which has no format 4.
+        {Flag::E, "110011", RuleDiagnostic::Format4WithBp},
+        {Flag::E, "110101", RuleDiagnostic::Format4WithBp},
+        {Flag::E, "111101", RuleDiagnostic::Format4WithBp},
+        {Flag::E, "010011", RuleDiagnostic::Format4WithBp},
+        {Flag::E, "000011", RuleDiagnostic::Format4WithBp}, // SIC form as well
+        {Flag::E, "000001", RuleDiagnostic::SicFormBits},
+        {Flag::E, "001001", RuleDiagnostic::SicFormBits},
+        {Flag::E, "110001", RuleDiagnostic::None},
+        {Flag::E, "111001", RuleDiagnostic::None},
+        {Flag::E, "010001", RuleDiagnostic::None},
+        {Flag::E, "100001", RuleDiagnostic::None},
+        {Flag::E, "110010", RuleDiagnostic::None},
+        {Flag::E, "000010", RuleDiagnostic::None}, // p's own rule is asked at p
+        {Flag::E, "000000", RuleDiagnostic::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.flag) << " " << c.nixbpe);
+        const auto r = model::checkFlag(c.flag, flags(c.nixbpe));
+        EXPECT_EQ(r.accepted, c.shown == RuleDiagnostic::None);
+        EXPECT_EQ(r.diagnostic, c.shown);
+        EXPECT_EQ(r.head + r.part, "");
+    }
+}
+
+// Asked flag by flag, all 64 settings: exactly those of a SIC/XE instruction pass. With
+// n = i = 0 that is the SIC form (x alone may be set); otherwise x only with n = i = 1, b and
+// p never both, and format 4 (e = 1) only with b = p = 0.
+TEST(Rules, CheckFlagPassesExactlyTheInstructionForms) {
+    using model::Flag;
+    int passed = 0;
+    for (int bits = 0; bits < 64; ++bits) {
+        std::string nixbpe;
+        for (int k = 5; k >= 0; --k) {
+            nixbpe.push_back(((bits >> k) & 1) != 0 ? '1' : '0');
+        }
+        const auto set = [&](int k) { return nixbpe[static_cast<std::size_t>(k)] == '1'; };
+        const bool n = set(0), i = set(1), x = set(2), b = set(3), p = set(4), e = set(5);
+        const bool instruction =
+            (!n && !i) ? !b && !p && !e : (!x || (n && i)) && !(b && p) && !(e && (b || p));
+        bool accepted = true;
+        for (const Flag flag : {Flag::N, Flag::I, Flag::X, Flag::B, Flag::P, Flag::E}) {
+            accepted = accepted && model::checkFlag(flag, flags(nixbpe.c_str())).accepted;
+        }
+        EXPECT_EQ(accepted, instruction) << nixbpe;
+        passed += accepted ? 1 : 0;
+    }
+    EXPECT_EQ(passed, 18);
+}
+
+// The calculator's examples: where each is refused, and the one that passes.
+TEST(Rules, CheckFlagStopsAtTheFieldThatCompletesTheCombination) {
+    using model::Flag;
+    struct Case {
+        const char* nixbpe;
+        Flag at;
+        RuleDiagnostic shown;
+    } cases[] = {
+        {"000001", Flag::E, RuleDiagnostic::SicFormBits},   // 48 / 000001 / 1036
+        {"000100", Flag::B, RuleDiagnostic::SicFormBits},   // 18 / 000100 / 6010
+        {"110110", Flag::P, RuleDiagnostic::BpSet},         // 00 / 110110 / 30
+        {"110011", Flag::E, RuleDiagnostic::Format4WithBp}, // 00 / 110011 / 3010
+        {"110010", Flag::E, RuleDiagnostic::None},          // 18 / 110010 / 3010: 1B2010
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nixbpe);
+        Flag stopped = Flag::E;
+        RuleDiagnostic shown = RuleDiagnostic::None;
+        for (const Flag flag : {Flag::N, Flag::I, Flag::X, Flag::B, Flag::P, Flag::E}) {
+            const auto r = model::checkFlag(flag, flags(c.nixbpe));
+            if (!r.accepted) {
+                stopped = flag;
+                shown = r.diagnostic;
+                break;
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(stopped, c.at);
+    }
+}
+
 TEST(ChoosePath, BitsBPXEAlone) {
     struct Case {
         const char* nixbpe;
