@@ -257,22 +257,23 @@ void captureLine(std::string& line, model::Flags& flags, CapturedLine& captured,
     toolkit::drawBoxedText(4, 22, Colour::White, Colour::Red, session::EscButtonText, true);
 
     for (;;) {
-        bool accepted = false;
-        bool help = false;
-        toolkit::editField(41, 13, Colour::White, Colour::Blue, line, WordWidth, false, accepted,
-                           help);
+        const toolkit::FieldEnd end = toolkit::editField(
+            line, {.column = 41,
+                   .row = 13,
+                   .colours = {.foreground = Colour::White, .background = Colour::Blue},
+                   .maxLen = WordWidth});
         line = toolkit::upperCaseText(line);
         if (!line.empty()) {
             break;
         }
-        if (accepted) {
+        if (end == toolkit::FieldEnd::Enter) {
             continue; // Enter on an empty field
         }
-        if (help) {
+        if (end == toolkit::FieldEnd::Help) {
             help::instructionSetHelp();
             continue;
         }
-        captured.exitRequested = true;
+        captured.exitRequested = true; // Esc
         return;
     }
 

@@ -55,6 +55,15 @@ void writeField(int column, std::string_view text) {
     toolkit::writeAt(column, FieldRow, FieldFg, FieldBg, text);
 }
 
+// The edit of a field of the form: Tab goes back to the field before.
+toolkit::FieldOptions fieldAt(int column, int width) {
+    return {.column = column,
+            .row = FieldRow,
+            .colours = {.foreground = FieldFg, .background = FieldBg},
+            .maxLen = width,
+            .tabGoesBack = true};
+}
+
 void withSavedScreen(void (*show)()) {
     platform::ScreenImage* saved = nullptr;
     toolkit::saveScreen(saved);
@@ -90,22 +99,25 @@ bool opcodeEntry() {
             edit = false;
         }
     }
-    bool accepted = true;
-    bool help = false;
-    bool back = false;
+    toolkit::FieldEnd end = toolkit::FieldEnd::Enter;
     if (edit) {
-        toolkit::editField(OpcodeColumn, FieldRow, FieldFg, FieldBg, state.opcode, 2, false,
-                           accepted, help, back);
+        end = toolkit::editField(state.opcode, fieldAt(OpcodeColumn, 2));
     }
     state.backStep = false;
     state.opcode = toolkit::upperCaseText(state.opcode);
     if (state.opcode.empty()) {
-        if (accepted) {
+        switch (end) {
+        case toolkit::FieldEnd::Enter:
             flashEnterBox();
-        } else if (help) {
+            break;
+        case toolkit::FieldEnd::Help:
             withSavedScreen(help::opcodeTableHelp);
-        } else if (!back) {
+            break;
+        case toolkit::FieldEnd::Back:
+            break;
+        case toolkit::FieldEnd::Esc:
             leaveOnEsc();
+            break;
         }
         return false;
     }
@@ -138,11 +150,7 @@ model::Flags currentFlags() {
 // The address field and the evaluation; the step that follows it.
 Next addressEntry() {
     state.backStep = false;
-    bool accepted = true;
-    bool help = false;
-    bool back = false;
-    toolkit::editField(AddressColumn, FieldRow, FieldFg, FieldBg, state.address, 4, false, accepted,
-                       help, back);
+    const toolkit::FieldEnd end = toolkit::editField(state.address, fieldAt(AddressColumn, 4));
     help::showAnalyzing();
     state.address = model::normaliseAddress(state.address);
     if (!state.address.empty() && !model::isHexText(state.address)) {
@@ -152,17 +160,21 @@ Next addressEntry() {
         return {Step::Address};
     }
     if (state.address.empty()) {
-        if (accepted) {
+        switch (end) {
+        case toolkit::FieldEnd::Enter:
             flashEnterBox();
-        } else if (help) {
+            break;
+        case toolkit::FieldEnd::Help:
             withSavedScreen(help::addressingModeHelp);
-        } else if (back) {
+            break;
+        case toolkit::FieldEnd::Back:
             state.backStep = true;
             writeField(AddressColumn, "    ");
             writeField(FlagColumn[FieldE], " ");
             return {Step::Flag, FieldE};
-        } else {
+        case toolkit::FieldEnd::Esc:
             leaveOnEsc();
+            break;
         }
         return {Step::Address};
     }
