@@ -146,15 +146,18 @@ stress:
 	cmake --build --preset asan -j $(JOBS) --target stress_runner
 	ASAN_OPTIONS=detect_leaks=1 ./build/asan/tests/stress_runner --count $(STRESS_COUNT) --workers $(JOBS)
 
+# The programs, by their folders under src: the "program" lines of src/layers.txt.
+PROGRAMS := $(shell awk '$$1 == "program" { print $$2 }' src/layers.txt)
+
 fuzz:
 	$(PACKAGES) build fuzz
 	$(call configure,fuzz)
-	cmake --build --preset fuzz -j $(JOBS) --target fuzz_asm fuzz_calc
-	mkdir -p build/fuzz/corpus/asm build/fuzz/corpus/calc
-	./build/fuzz/fuzz/fuzz_asm -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=30 \
-	    -artifact_prefix=build/fuzz/asm- build/fuzz/corpus/asm
-	./build/fuzz/fuzz/fuzz_calc -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=30 \
-	    -artifact_prefix=build/fuzz/calc- build/fuzz/corpus/calc
+	cmake --build --preset fuzz -j $(JOBS) --target $(addprefix fuzz_,$(PROGRAMS))
+	set -e; for p in $(PROGRAMS); do \
+	    mkdir -p build/fuzz/corpus/$$p; \
+	    ./build/fuzz/fuzz/fuzz_$$p -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=30 \
+	        -artifact_prefix=build/fuzz/$$p- build/fuzz/corpus/$$p; \
+	done
 
 # The measured-performance benchmark: one table on stdout, also build/bench/results.json and
 # results.md. BENCH_ARGS=--short is the quick run (CI), --all adds the frame-cost model and
