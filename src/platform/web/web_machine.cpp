@@ -62,7 +62,7 @@ void WebMachine::pollInput() {
     for (int code = sx_key(); code >= 0; code = sx_key()) {
         keys_.push_back(static_cast<std::uint8_t>(code));
     }
-    std::int32_t report[3];
+    std::int32_t report[MouseReportInts];
     while (sx_mouse(report) != 0) {
         reportMouse(MouseState{report[0], report[1], report[2]}); // the page reports the state
     }
