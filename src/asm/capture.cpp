@@ -253,7 +253,8 @@ void captureLine(std::string& line, model::Flags& flags, CapturedLine& captured,
     toolkit::drawWindow({5, 9, 78, 19}, {.fg = Colour::White, .bg = Colour::Blue, .fill = 0xB2},
                         " Módulo de Captura "_cp);
     const std::string label = "Introduce la Linea a Ensamblar:"_cp.str() + std::string(15, ' ');
-    toolkit::drawLabelBox(10, 13, Colour::Black, Colour::LightGrey, true, 0, 2, label, "");
+    toolkit::drawLabelBox(10, 13, Colour::Black, Colour::LightGrey, true, 0, toolkit::Frame::Double,
+                          label, "");
     toolkit::drawBoxedText(4, 22, Colour::White, Colour::Red, session::EscButtonText, true);
 
     for (;;) {

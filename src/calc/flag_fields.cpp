@@ -51,7 +51,7 @@ bool isBit(char c) {
 // Reads keys into the flag until one ends the read: 0, 1, Enter, Tab, Esc or F1/';'.
 std::uint8_t readFlag(int field) {
     auto& s = calculation();
-    toolkit::setCursorShape('P');
+    toolkit::setCursorShape(toolkit::CursorShape::Normal);
     toolkit::moveCursor(FlagColumn[at(field)], FieldRow);
     for (;;) {
         const std::uint8_t code = toolkit::upperKey(toolkit::readKey());
@@ -130,7 +130,8 @@ char askToModify(std::string_view question, std::string_view value) {
     toolkit::hideCursor();
     std::string upper(question);
     upper.append(value);
-    toolkit::drawLabelBox(12, 6, Colour::Yellow, Colour::Blue, true, 0, 1, upper, " [S/N]? ");
+    toolkit::drawLabelBox(12, 6, Colour::Yellow, Colour::Blue, true, 0, toolkit::Frame::Single,
+                          upper, " [S/N]? ");
     char answer = 0;
     while (answer != 'S' && answer != 'N') {
         answer = static_cast<char>(toolkit::upperKey(toolkit::readKey()));

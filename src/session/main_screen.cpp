@@ -43,17 +43,21 @@ void drawMainFrame(const MainFrame& frame) {
         writeAt(14, 25, Colour::Red, Colour::LightGrey, "Tab");
         writeAt(18, 25, Colour::Black, Colour::LightGrey, " = Corregir hacia atras");
     }
-    drawLabelBox(6, 3, ResultFg, ResultBg, true, 0, 2, "Codigo Operador", "[  ]");
+    drawLabelBox(6, 3, ResultFg, ResultBg, true, 0, toolkit::Frame::Double, "Codigo Operador",
+                 "[  ]");
     constexpr std::array<std::string_view, FlagColumn.size()> flagNames = {"n", "i", "x",
                                                                            "b", "p", "e"};
     for (std::size_t k = 0; k < flagNames.size(); ++k) {
-        drawLabelBox(FlagColumn[k] - 1, 3, ResultFg, ResultBg, true, 0, 2, flagNames[k], "[ ]");
+        drawLabelBox(FlagColumn[k] - 1, 3, ResultFg, ResultBg, true, 0, toolkit::Frame::Double,
+                     flagNames[k], "[ ]");
     }
-    drawLabelBox(61, 3, ResultFg, ResultBg, true, 0, 2, "Dirección"_cp, "[    ]");
+    drawLabelBox(61, 3, ResultFg, ResultBg, true, 0, toolkit::Frame::Double, "Dirección"_cp,
+                 "[    ]");
     for (int column : {4, 14, 24}) {
         drawBoxedText(column, 18, ResultFg, ResultBg, "[    ]", true);
     }
-    drawLabelBox(44, 18, ResultFg, ResultBg, true, 0, 2, "Codigo Objeto", "[         ]");
+    drawLabelBox(44, 18, ResultFg, ResultBg, true, 0, toolkit::Frame::Double, "Codigo Objeto",
+                 "[         ]");
     drawBoxedText(4, 22, Colour::Black, Colour::LightGrey, EscButtonText, true);
     drawBoxedText(62, 11, Colour::White, Colour::Blue, toolkit::EnterButtonText, true);
 }

@@ -57,7 +57,7 @@ FieldEnd editField(std::string& text, const FieldOptions& options) {
     writeAt(column, row, fg, bg, text);
     int pos = 1;
     bool insert = true;
-    setCursorShape('P');
+    setCursorShape(CursorShape::Normal);
 
     const auto redraw = [&] { writeAt(column, row, fg, bg, text); };
     // Removes the character at pos and closes the gap with a blank at the end.
@@ -74,7 +74,7 @@ FieldEnd editField(std::string& text, const FieldOptions& options) {
             switch (readKey()) {
             case scan::Insert:
                 insert = !insert;
-                setCursorShape(insert ? 'P' : 'G');
+                setCursorShape(insert ? CursorShape::Normal : CursorShape::Block);
                 break;
             case scan::Delete:
                 if (filled >= pos) {
@@ -123,7 +123,7 @@ FieldEnd editField(std::string& text, const FieldOptions& options) {
         }
         if (code == key::Esc) {
             text.clear();
-            setCursorShape('P');
+            setCursorShape(CursorShape::Normal);
             return FieldEnd::Esc;
         }
         if (code == ';') {

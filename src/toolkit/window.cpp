@@ -51,8 +51,9 @@ std::string widen(std::string_view text, std::size_t length) {
 
 } // namespace
 
-const FrameSet& frameSet(int style) {
-    return (style >= 0 && style <= 2) ? BoxSets[static_cast<std::size_t>(style)] : BoxSets[0];
+const FrameSet& frameSet(Frame frame) {
+    const auto row = static_cast<std::size_t>(frame);
+    return row < BoxSets.size() ? BoxSets[row] : BoxSets[0];
 }
 
 void writeAt(int column, int row, Colour fg, Colour bg, std::string_view text) {
@@ -130,9 +131,9 @@ void drawWindow(const Rectangle& frame, const WindowStyle& style, std::string_vi
     }
 }
 
-void drawLabelBox(int column, int row, Colour fg, Colour bg, bool shadow, int delay, int style,
+void drawLabelBox(int column, int row, Colour fg, Colour bg, bool shadow, int delay, Frame frame,
                   std::string_view upper, std::string_view lower) {
-    const FrameSet& f = frameSet(style);
+    const FrameSet& f = frameSet(frame);
     delay = nonNegative(delay);
     upper = upper.substr(0, 80);
     lower = lower.substr(0, 80);
@@ -200,7 +201,7 @@ void drawBoxedText(int column, int row, Colour fg, Colour bg, std::string_view t
     if (!boxedTextFits(column, row, text.size(), shadow)) {
         return;
     }
-    const FrameSet& f = BoxSets[2];
+    const FrameSet& f = frameSet(Frame::Double);
     unroll(column, row, fg, bg, text.substr(0, 80), 0, false);
     const int c = column;
     const int r = row;

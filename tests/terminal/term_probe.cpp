@@ -149,11 +149,11 @@ void command(std::uint8_t code) {
         mouseOn = false;
         break;
     case 'C':
-        toolkit::setCursorShape('G');
+        toolkit::setCursorShape(toolkit::CursorShape::Block);
         m.moveCursor(30, 20);
         break;
     case 'N':
-        toolkit::setCursorShape('P');
+        toolkit::setCursorShape(toolkit::CursorShape::Normal);
         m.moveCursor(31, 21);
         break;
     case 'I':

@@ -60,7 +60,8 @@ TEST_F(Windows, WriteAtDrawsWholeTextsOrNothing) {
 }
 
 TEST_F(Windows, WindowFrameFillTitleAndShadow) {
-    toolkit::drawWindow({10, 5, 20, 8}, {Colour::White, Colour::Blue, true, 0, 0xB2, 2},
+    toolkit::drawWindow({10, 5, 20, 8},
+                        {Colour::White, Colour::Blue, true, 0, 0xB2, toolkit::Frame::Double},
                         "ABCDEFGHI");
     EXPECT_TRUE(textIs(screen(), 10, 5, "╔ABCDEFGHI╗"_cp));
     EXPECT_TRUE(textIs(screen(), 10, 6, "║▓▓▓▓▓▓▓▓▓║"_cp));
@@ -76,7 +77,8 @@ TEST_F(Windows, WindowFrameFillTitleAndShadow) {
 }
 
 TEST_F(Windows, TitleCentringAndItsLimit) {
-    toolkit::drawWindow({10, 5, 20, 8}, {Colour::White, Colour::Blue, false, 0, ' ', 2},
+    toolkit::drawWindow({10, 5, 20, 8},
+                        {Colour::White, Colour::Blue, false, 0, ' ', toolkit::Frame::Double},
                         "ABCDEFGHIJ");
     EXPECT_TRUE(textIs(screen(), 10, 5, "╔═════════╗"_cp));
     toolkit::drawWindow({1, 1, 79, 15}, {Colour::Black, Colour::LightGrey},
@@ -87,7 +89,8 @@ TEST_F(Windows, TitleCentringAndItsLimit) {
 
 TEST_F(Windows, TitlePartlyOffTheScreenKeepsItsVisiblePart) {
     // Centred at columns 66-95 of a window that runs past column 80.
-    toolkit::drawWindow({60, 2, 100, 6}, {Colour::White, Colour::Blue, false, 0, ' ', 2},
+    toolkit::drawWindow({60, 2, 100, 6},
+                        {Colour::White, Colour::Blue, false, 0, ' ', toolkit::Frame::Double},
                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
     EXPECT_TRUE(textIs(screen(), 60, 2, "╔═════ABCDEFGHIJKLMNO"_cp));
 }
@@ -97,12 +100,15 @@ TEST_F(Windows, DegenerateAndOddWindows) {
     toolkit::drawWindow({5, 5, 9, 5}, {Colour::White, Colour::Blue}, "");
     EXPECT_TRUE(untouched(5, 5));
     EXPECT_TRUE(untouched(4, 6));
-    // Any style but 0-2 is a frame of blanks.
-    toolkit::drawWindow({30, 5, 40, 8}, {Colour::White, Colour::Blue, false, 0, 'x', 7}, "");
+    // A style past the three (a number cast) is a frame of blanks.
+    toolkit::drawWindow(
+        {30, 5, 40, 8},
+        {Colour::White, Colour::Blue, false, 0, 'x', static_cast<toolkit::Frame>(7)}, "");
     EXPECT_TRUE(textIs(screen(), 30, 5, "           "));
     EXPECT_TRUE(textIs(screen(), 30, 6, " xxxxxxxxx "));
     // Frame cells off the screen are skipped one by one.
-    toolkit::drawWindow({75, 20, 85, 30}, {Colour::White, Colour::Blue, false, 0, ' ', 1}, "");
+    toolkit::drawWindow({75, 20, 85, 30},
+                        {Colour::White, Colour::Blue, false, 0, ' ', toolkit::Frame::Single}, "");
     EXPECT_TRUE(textIs(screen(), 75, 20, "┌─────"_cp));
 }
 
@@ -117,8 +123,8 @@ TEST_F(Windows, ShadowStripsAtTheScreenEdges) {
 }
 
 TEST_F(Windows, LabelBoxesCentreTheShorterText) {
-    toolkit::drawLabelBox(61, 3, Colour::White, Colour::Magenta, true, 0, 2, "Dirección"_cp,
-                          "[    ]");
+    toolkit::drawLabelBox(61, 3, Colour::White, Colour::Magenta, true, 0, toolkit::Frame::Double,
+                          "Dirección"_cp, "[    ]");
     EXPECT_TRUE(textIs(screen(), 61, 3, "Dirección"_cp));
     EXPECT_TRUE(textIs(screen(), 61, 4, " [    ]  "));
     EXPECT_TRUE(textIs(screen(), 60, 2, "╔═════════╗"_cp));
@@ -132,8 +138,8 @@ TEST_F(Windows, LabelBoxesCentreTheShorterText) {
     EXPECT_EQ(attrAt(screen(), 69, 6), 8);
     EXPECT_TRUE(untouched(70, 6));
 
-    toolkit::drawLabelBox(6, 10, Colour::White, Colour::Magenta, false, 0, 2, "Codigo Operador",
-                          "[  ]");
+    toolkit::drawLabelBox(6, 10, Colour::White, Colour::Magenta, false, 0, toolkit::Frame::Double,
+                          "Codigo Operador", "[  ]");
     EXPECT_TRUE(textIs(screen(), 11, 11, "["));
     EXPECT_TRUE(textIs(screen(), 14, 11, "]"));
     EXPECT_TRUE(textIs(screen(), 6, 11, "     [  ]      "));
