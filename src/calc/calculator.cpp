@@ -52,7 +52,7 @@ void showNotHex() {
 }
 
 void writeField(int column, std::string_view text) {
-    toolkit::writeAt(column, FieldRow, FieldFg, FieldBg, text);
+    toolkit::writeAt(column, FieldRow, {FieldFg, FieldBg}, text);
 }
 
 // The edit of a field of the form: Tab goes back to the field before.
@@ -137,8 +137,8 @@ bool opcodeEntry() {
     }
     state.firstPattern = model::firstDigitBits(state.opcode);
     state.secondPattern = model::secondDigitBits(state.opcode, '\0', '\0');
-    toolkit::writeAt(5, 18, FieldFg, FieldBg, state.firstPattern);
-    toolkit::writeAt(15, 18, FieldFg, FieldBg, state.secondPattern);
+    toolkit::writeAt(5, 18, {FieldFg, FieldBg}, state.firstPattern);
+    toolkit::writeAt(15, 18, {FieldFg, FieldBg}, state.secondPattern);
     return true;
 }
 
@@ -202,11 +202,11 @@ CalculationState& calculation() {
 void flashEnterBox() {
     platform::ScreenImage* saved = nullptr;
     toolkit::saveScreen(saved);
-    toolkit::drawBoxedText(62, 11, Colour::White, Colour::Blue, toolkit::EnterButtonText, true);
+    toolkit::drawBoxedText(62, 11, {Colour::White, Colour::Blue}, toolkit::EnterButtonText, true);
     toolkit::beep(450, 50);
-    toolkit::drawBoxedText(62, 11, Colour::Blue, Colour::White, toolkit::EnterButtonText, true);
+    toolkit::drawBoxedText(62, 11, {Colour::Blue, Colour::White}, toolkit::EnterButtonText, true);
     toolkit::pause(150);
-    toolkit::drawBoxedText(62, 11, Colour::White, Colour::Blue, toolkit::EnterButtonText, true);
+    toolkit::drawBoxedText(62, 11, {Colour::White, Colour::Blue}, toolkit::EnterButtonText, true);
     toolkit::pause(150);
     toolkit::restoreScreen(saved);
     toolkit::setColours(FieldFg, FieldBg);

@@ -37,7 +37,7 @@ bool showRule(const model::RuleResult& result) {
 }
 
 void writeFlagCell(int field, char value) {
-    toolkit::writeAt(FlagColumn[at(field)], FieldRow, FieldFg, FieldBg, std::string(1, value));
+    toolkit::writeAt(FlagColumn[at(field)], FieldRow, {FieldFg, FieldBg}, std::string(1, value));
 }
 
 void blankFlagCell(int field) {
@@ -79,7 +79,7 @@ Next acceptFlag(int field) {
     case FieldI:
         s.secondPattern = model::secondDigitBits(s.opcode, f[FieldN], f[FieldI]);
         writeFlagCell(FieldI, f[FieldI]);
-        toolkit::writeAt(15, 18, FieldFg, FieldBg, s.secondPattern);
+        toolkit::writeAt(15, 18, {FieldFg, FieldBg}, s.secondPattern);
         s.backStep = false;
         return {Step::Flag, FieldX};
     case FieldX:
@@ -116,7 +116,7 @@ Next acceptFlag(int field) {
     default:
         writeFlagCell(FieldE, f[FieldE]);
         s.backStep = false;
-        toolkit::writeAt(25, 18, FieldFg, FieldBg,
+        toolkit::writeAt(25, 18, {FieldFg, FieldBg},
                          std::string{f[FieldX], f[FieldB], f[FieldP], f[FieldE]});
         return {Step::Address};
     }
@@ -130,7 +130,7 @@ char askToModify(std::string_view question, std::string_view value) {
     toolkit::hideCursor();
     std::string upper(question);
     upper.append(value);
-    toolkit::drawLabelBox(12, 6, Colour::Yellow, Colour::Blue, true, 0, toolkit::Frame::Single,
+    toolkit::drawLabelBox(12, 6, {Colour::Yellow, Colour::Blue}, true, 0, toolkit::Frame::Single,
                           upper, " [S/N]? ");
     char answer = 0;
     while (answer != 'S' && answer != 'N') {

@@ -39,8 +39,7 @@ void trimTrailingBlanks(std::string& text) {
 FieldEnd editField(std::string& text, const FieldOptions& options) {
     const int column = options.column;
     const int row = options.row;
-    const Colour fg = options.colours.foreground;
-    const Colour bg = options.colours.background;
+    const ColourPair colours = options.colours;
     const int maxLen = std::clamp(options.maxLen, 1, 255);
     const auto width = static_cast<std::size_t>(maxLen);
 
@@ -54,12 +53,12 @@ FieldEnd editField(std::string& text, const FieldOptions& options) {
     } else {
         text.assign(width, ' ');
     }
-    writeAt(column, row, fg, bg, text);
+    writeAt(column, row, colours, text);
     int pos = 1;
     bool insert = true;
     setCursorShape(CursorShape::Normal);
 
-    const auto redraw = [&] { writeAt(column, row, fg, bg, text); };
+    const auto redraw = [&] { writeAt(column, row, colours, text); };
     // Removes the character at pos and closes the gap with a blank at the end.
     const auto removeAt = [&](int at) {
         text.erase(static_cast<std::size_t>(at - 1), 1);

@@ -34,8 +34,7 @@ struct Rectangle {
 // How a window is drawn: its colours, then what most windows share (a shadow, drawn at once,
 // blank inside, in the double frame).
 struct WindowStyle {
-    Colour fg;
-    Colour bg;
+    ColourPair colours;
     bool shadow = true;
     int delay = 0; // milliseconds after each row of the frame (a third of it for the shadow's)
     std::uint8_t fill = ' ';
@@ -45,17 +44,17 @@ struct WindowStyle {
 // The face of the ENTER box that confirms a key.
 inline constexpr std::string_view EnterButtonText = " E N T E R ";
 
-void writeAt(int column, int row, Colour fg, Colour bg, std::string_view text);
+void writeAt(int column, int row, ColourPair colours, std::string_view text);
 // The frame, its title centred in the top line, the fill, and the shadow under the bottom and
 // along the left side.
 void drawWindow(const Rectangle& frame, const WindowStyle& style, std::string_view title);
-void drawLabelBox(int column, int row, Colour fg, Colour bg, bool shadow, int delay, Frame frame,
+void drawLabelBox(int column, int row, ColourPair colours, bool shadow, int delay, Frame frame,
                   std::string_view upper, std::string_view lower);
-void drawBoxedText(int column, int row, Colour fg, Colour bg, std::string_view text, bool shadow);
+void drawBoxedText(int column, int row, ColourPair colours, std::string_view text, bool shadow);
 // Shows "question [Y/N]" in a boxed text and returns the yes or the no key, whichever is
 // typed first (keys upper-cased). When the box does not fit, returns the no key unread.
-char askYesNo(int column, int row, Colour fg, Colour bg, std::string_view question, char yes,
-              char no, bool shadow);
+char askYesNo(int column, int row, ColourPair colours, std::string_view question, char yes, char no,
+              bool shadow);
 void waitForEnter();
 
 } // namespace toolkit

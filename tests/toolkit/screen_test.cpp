@@ -75,12 +75,12 @@ TEST_F(Screen, DetectDisplaySetsTheSharedState) {
 }
 
 TEST_F(Screen, SaveAndRestoreBringBackEveryCell) {
-    toolkit::writeAt(1, 1, Colour::Yellow, Colour::Green, "hola");
+    toolkit::writeAt(1, 1, {Colour::Yellow, Colour::Green}, "hola");
     const auto before = m.screen();
     platform::ScreenImage* image = nullptr;
     toolkit::saveScreen(image);
     ASSERT_NE(image, nullptr);
-    toolkit::drawWindow({1, 1, 79, 24}, {Colour::White, Colour::Blue}, "x");
+    toolkit::drawWindow({1, 1, 79, 24}, {{Colour::White, Colour::Blue}}, "x");
     toolkit::restoreScreen(image);
     EXPECT_EQ(image, nullptr);
     EXPECT_TRUE(testsupport::sameScreen(before, m.screen()));
