@@ -243,7 +243,7 @@ void runAutomaton(std::string& text, int toneLength, bool soundChoice) {
     auto& machine = platform::machine();
     toolkit::ScreenImage* saved = nullptr;
     toolkit::saveScreen(saved);
-    toolkit::writeAt(12, 14, Colour::White, Colour::Blue, " Automata en Operación:   "_cp);
+    toolkit::writeAt(12, 14, {Colour::White, Colour::Blue}, " Automata en Operación:   "_cp);
     if (!soundChoice) {
         toolkit::pause(machine.random(500));
     }
@@ -254,16 +254,16 @@ void runAutomaton(std::string& text, int toneLength, bool soundChoice) {
             const int milliseconds = machine.random(toneLength);
             toolkit::beep(hertz, milliseconds);
         }
-        toolkit::writeAt(41, 13, Colour::White, Colour::Black, text + " ");
+        toolkit::writeAt(41, 13, {Colour::White, Colour::Black}, text + " ");
         const int percent = (static_cast<int>(text.size()) + 1) * 100 / WordWidth;
-        toolkit::writeAt(37, 14, Colour::White, Colour::Blue,
+        toolkit::writeAt(37, 14, {Colour::White, Colour::Blue},
                          "Un Momento: " + std::to_string(percent) + "%   ");
         if (!soundChoice) {
             toolkit::pause(machine.random(500));
         }
     }
-    toolkit::writeAt(37, 14, Colour::White, Colour::Blue, "Un Momento:   %   ");
-    toolkit::writeAt(37, 14, Colour::White, Colour::Blue, "Un Momento: 0%   ");
+    toolkit::writeAt(37, 14, {Colour::White, Colour::Blue}, "Un Momento:   %   ");
+    toolkit::writeAt(37, 14, {Colour::White, Colour::Blue}, "Un Momento: 0%   ");
     if (!soundChoice) {
         toolkit::pause(500);
     }
@@ -275,29 +275,31 @@ void captureLine(std::string& line, model::Flags& flags, CapturedLine& captured,
     captured.operand.assign(static_cast<std::size_t>(WordWidth), ' ');
     captured.flagsProduced = false;
 
-    toolkit::drawWindow({5, 9, 78, 19}, {.fg = Colour::White, .bg = Colour::Blue, .fill = 0xB2},
+    toolkit::drawWindow({5, 9, 78, 19}, {.colours = {Colour::White, Colour::Blue}, .fill = 0xB2},
                         " Módulo de Captura "_cp);
     const std::string label = "Introduce la Linea a Ensamblar:"_cp.str() + std::string(15, ' ');
-    toolkit::drawLabelBox(10, 13, Colour::Black, Colour::LightGrey, true, 0, 2, label, "");
-    toolkit::drawBoxedText(4, 22, Colour::White, Colour::Red, session::EscButtonText, true);
+    toolkit::drawLabelBox(10, 13, {Colour::Black, Colour::LightGrey}, true, 0,
+                          toolkit::Frame::Double, label, "");
+    toolkit::drawBoxedText(4, 22, {Colour::White, Colour::Red}, session::EscButtonText, true);
 
     for (;;) {
-        bool accepted = false;
-        bool help = false;
-        toolkit::editField(41, 13, Colour::White, Colour::Blue, line, WordWidth, false, accepted,
-                           help);
+        const toolkit::FieldEnd end = toolkit::editField(
+            line, {.column = 41,
+                   .row = 13,
+                   .colours = {.foreground = Colour::White, .background = Colour::Blue},
+                   .maxLen = WordWidth});
         line = toolkit::upperCaseText(line);
         if (!line.empty()) {
             break;
         }
-        if (accepted) {
+        if (end == toolkit::FieldEnd::Enter) {
             continue; // Enter on an empty field
         }
-        if (help) {
+        if (end == toolkit::FieldEnd::Help) {
             help::instructionSetHelp();
             continue;
         }
-        captured.exitRequested = true;
+        captured.exitRequested = true; // Esc
         return;
     }
 

@@ -37,7 +37,7 @@ bool showRule(const model::RuleResult& result) {
 }
 
 void writeFlagCell(int field, char value) {
-    toolkit::writeAt(FlagColumn[at(field)], FieldRow, FieldFg, FieldBg, std::string(1, value));
+    toolkit::writeAt(FlagColumn[at(field)], FieldRow, {FieldFg, FieldBg}, std::string(1, value));
 }
 
 void blankFlagCell(int field) {
@@ -51,7 +51,7 @@ bool isBit(char c) {
 // Reads keys into the flag until one ends the read: 0, 1, Enter, Tab, Esc or F1/';'.
 std::uint8_t readFlag(int field) {
     auto& s = calculation();
-    toolkit::setCursorShape('P');
+    toolkit::setCursorShape(toolkit::CursorShape::Normal);
     toolkit::moveCursor(FlagColumn[at(field)], FieldRow);
     for (;;) {
         const std::uint8_t code = toolkit::upperKey(toolkit::readKey());
@@ -84,7 +84,7 @@ Next acceptFlag(int field) {
     case FieldI:
         s.secondPattern = model::secondDigitBits(s.opcode, f[FieldN], f[FieldI]);
         writeFlagCell(FieldI, f[FieldI]);
-        toolkit::writeAt(15, 18, FieldFg, FieldBg, s.secondPattern);
+        toolkit::writeAt(15, 18, {FieldFg, FieldBg}, s.secondPattern);
         s.backStep = false;
         return {Step::Flag, FieldX};
     case FieldX:
@@ -129,7 +129,7 @@ Next acceptFlag(int field) {
             blankFlagCell(FieldE);
             return {Step::Flag, FieldE};
         }
-        toolkit::writeAt(25, 18, FieldFg, FieldBg,
+        toolkit::writeAt(25, 18, {FieldFg, FieldBg},
                          std::string{f[FieldX], f[FieldB], f[FieldP], f[FieldE]});
         return {Step::Address};
     }
@@ -143,7 +143,8 @@ char askToModify(std::string_view question, std::string_view value) {
     toolkit::hideCursor();
     std::string upper(question);
     upper.append(value);
-    toolkit::drawLabelBox(12, 6, Colour::Yellow, Colour::Blue, true, 0, 1, upper, " [S/N]? ");
+    toolkit::drawLabelBox(12, 6, {Colour::Yellow, Colour::Blue}, true, 0, toolkit::Frame::Single,
+                          upper, " [S/N]? ");
     char answer = 0;
     while (answer != 'S' && answer != 'N') {
         answer = static_cast<char>(toolkit::upperKey(toolkit::readKey()));

@@ -166,7 +166,7 @@ constexpr ErrorWindow ConversionWindow = [] {
 }();
 
 void drawEnterButton(Colour fg, Colour bg) {
-    toolkit::drawBoxedText(30, 22, fg, bg, toolkit::EnterButtonText, true);
+    toolkit::drawBoxedText(30, 22, {fg, bg}, toolkit::EnterButtonText, true);
 }
 
 } // namespace
@@ -200,14 +200,14 @@ void showInvalidHexFormat() {
 
 bool showRuleResult(const model::RuleResult& result, Program program) {
     if (!result.head.empty()) {
-        toolkit::writeAt(ObjectCodeColumn, ObjectCodeRow, ResultFg, ResultBg, result.head);
+        toolkit::writeAt(ObjectCodeColumn, ObjectCodeRow, {ResultFg, ResultBg}, result.head);
     }
     if (!result.accepted) {
         showRuleDiagnostic(result.diagnostic, program);
         return false;
     }
     toolkit::writeAt(ObjectCodeColumn + static_cast<int>(result.head.size()), ObjectCodeRow,
-                     ResultFg, ResultBg, result.part);
+                     {ResultFg, ResultBg}, result.part);
     return true;
 }
 
@@ -216,10 +216,10 @@ void baseRegisterNote() {
     hideCursor();
     ScreenImage* page = nullptr;
     saveScreen(page);
-    drawWindow({8, 5, 77, 24}, {Colour::White, Colour::LightGrey}, "Ayuda");
+    drawWindow({8, 5, 77, 24}, {{Colour::White, Colour::LightGrey}}, "Ayuda");
     int row = 7;
     const auto note = [&row](std::string_view text) {
-        writeAt(10, row++, Colour::Black, Colour::LightGrey, text);
+        writeAt(10, row++, {Colour::Black, Colour::LightGrey}, text);
     };
     note("El registro (B)=6000H, usando una direccion mayor a 6000H");
     note("como por ejemplo: 7000H es válido, pero,al darse el"_cp);

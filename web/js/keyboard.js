@@ -2,13 +2,9 @@
 // it (sx_key_codes, beside the terminal decoder's tables), so a key means the same in both
 // editions; the page only passes the event's key value and modifiers.
 
-// The modifier bits the module reads (platform::browser).
-const Shift = 1;
-const Ctrl = 2;
-const Alt = 4;
-const AltGraph = 8;
-const Meta = 16;
-const KeyTextSize = 32;
+import { KeyTextSize, Modifier } from './abi.js';
+
+const { Shift, Ctrl, Alt, AltGraph, Meta } = Modifier;
 
 export class Keyboard {
   constructor() {
