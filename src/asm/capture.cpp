@@ -314,7 +314,7 @@ void captureLine(std::string& line, model::Flags& flags, CapturedLine& captured,
         captured.operand.clear();
         // RSUB has no operand of its own: alone, it is read as «RSUB 0».
         if (captured.mnemonic == "RSUB") {
-            captured.operand = "0";
+            captured.operand.push_back('0');
             analyseOperand(captured.mnemonic, captured.operand, flags, captured.flagsProduced);
         }
         return;
