@@ -98,8 +98,9 @@ TEST_P(ProbeColours, WindowShadowGlyphsAndTheSixteenColoursArriveCellByCell) {
     EXPECT_TRUE(s.cell(31, 14).blink);
     EXPECT_FALSE(s.cell(30, 14).blink);
     EXPECT_TRUE(t.colourIs(31, 14, 1, 15, 4));
-    // Nothing beyond 80x25 in use, the cursor hidden as the program set it.
-    EXPECT_FALSE(s.cursorVisible());
+    // Nothing beyond 80x25 in use, the cursor hidden as the program set it (the frame's last
+    // sequences may arrive in a later read than its cells).
+    EXPECT_TRUE(t.waitUntil([&] { return !s.cursorVisible(); }));
     EXPECT_TRUE(s.altScreen());
 }
 
