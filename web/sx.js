@@ -346,7 +346,9 @@ function fit() {
 
 // From the first fit on, a change of the frame's size, the window's or the pixel ratio refits.
 const followSize = once(() => {
-  new ResizeObserver(fit).observe(frame);
+  const observer = new ResizeObserver(fit);
+  observer.observe(frame);
+  observer.observe($('zoom'));
   window.addEventListener('resize', fit);
   watchRatio();
 });
@@ -392,6 +394,17 @@ for (const type of ['pointerdown', 'pointerup', 'pointermove', 'pointerleave']) 
   canvas.addEventListener(type, onPointer);
 }
 canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+// A touch on the magnified view opens the system keyboard as one on the screen does.
+$('zoom-view').addEventListener('pointerdown', (e) => {
+  unlockSound();
+  touchKeys.endComposition();
+  touchFocus = e.pointerType !== 'mouse';
+  e.preventDefault();
+  if (!touchFocus) {
+    canvas.focus();
+  }
+});
+$('zoom-view').addEventListener('pointerup', () => touchFocus && typeInput.focus({ preventScroll: true }));
 muteButton.addEventListener('click', pressSound);
 $('whole').addEventListener('click', () => settings.toggle('wholeOnly'));
 $('touch').addEventListener('click', () => settings.toggle('touchKeys'));

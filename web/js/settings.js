@@ -76,15 +76,9 @@ export class Settings {
     this.apply(name, value);
   }
 
-  // The next state of a button pressed.
+  // The next state of a button pressed (Escala entera from its default: on).
   toggle(name) {
-    if (name === 'wholeOnly') {
-      // From the default, the other way than the screen is now.
-      const now = this.state.wholeOnly ?? Boolean(this.layout && this.layout.whole);
-      this.set(name, !now);
-    } else {
-      this.set(name, !this.state[name]);
-    }
+    this.set(name, !this.state[name]);
   }
 
   // The screen was fitted: Escala entera says what it does at this size.

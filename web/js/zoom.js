@@ -11,6 +11,7 @@ import { CellHeight, CellWidth, Columns, Rows } from './screen.js';
 
 export const MinCell = 7.2; // CSS px of a magnified cell's width, at least
 const RowsShown = 9; // with the whole screen under the view
+const Margin = 6; // cells kept between the cursor and the far edge of the view
 
 export const clamp = (v, low, high) => Math.max(low, Math.min(high, v));
 
@@ -22,8 +23,10 @@ export function regionFor(focus, cursor, columns, rows) {
     if (last - first + 1 <= size) {
       return clamp(Math.round((first + last + 1 - size) / 2), 0, total - size);
     }
-    // Larger than the view: around the cursor when it is inside, else from its start.
-    return clamp(at !== null && at >= first && at <= last ? at - Math.floor(size / 2) : first, 0, total - size);
+    // Larger than the view: from its start, moved on as far as the cursor (when it is inside)
+    // needs to stay a few cells from the view's far edge.
+    const start = at !== null && at >= first && at <= last ? Math.max(first, at - size + Margin + 1) : first;
+    return clamp(start, 0, total - size);
   };
   const box = focus || (cursor ? { top: cursor.row, bottom: cursor.row, left: cursor.column, right: cursor.column } : { top: 0, bottom: Rows - 1, left: 0, right: Columns - 1 });
   return {
@@ -57,7 +60,7 @@ export class Zoom {
     this.on = on;
     document.documentElement.classList.toggle('zoomed', on);
     this.button.setAttribute('aria-pressed', String(on));
-    this.button.textContent = on ? 'Lupa: sí (toque para ver la pantalla entera)' : 'Lupa: no';
+    this.button.textContent = on ? 'Lupa: sí' : 'Lupa: no';
     this.fit();
   }
 
