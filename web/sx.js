@@ -5,6 +5,7 @@
 // screen reader is told; the panel and notices at the end of a run; the hooks of the tests
 // and the benchmark (js/hooks.js).
 import { Announcer } from './js/announce.js';
+import { Input } from './js/focus.js';
 import { Hooks } from './js/hooks.js';
 import { Keyboard } from './js/keyboard.js';
 import { Program, RunEnd, StartError, buildOf, clockOffsetOf, startLoading } from './js/module.js';
@@ -16,10 +17,6 @@ import { Sound } from './js/sound.js';
 import { TouchKeys } from './js/touch.js';
 import { followViewport } from './js/viewport.js';
 import { Zoom } from './js/zoom.js';
-
-// The key that takes the focus out of the screen (the programs read no F6); the page's
-// help line names it.
-const LeaveKey = 'F6';
 
 const query = new URLSearchParams(location.search);
 const name = document.documentElement.dataset.program;
@@ -41,7 +38,6 @@ const hint = $('hint');
 const idleWaiters = [];
 let announcedFrame = -1;
 let failed = false;
-let touchFocus = false; // the last press on the screen was a touch: its text input has the focus
 
 const screen = new Screen(canvas, $('screen-text'), { onDrawn, layOut: fit });
 const sound = new Sound(hooks.toneLog);
@@ -59,6 +55,10 @@ const program = new Program({
   onFail: fail,
 }, { name, jspi: build.jspi, clockOffset: clock.offset });
 const pointer = new Pointer(screen, program);
+const input = new Input({ canvas, typeInput, zoomView: $('zoom-view'), leaveTo: muteButton, keyboard, pointer, program }, {
+  send: sendCodes, wake: unlockSound, composing: () => touchKeys.composing, endComposition: () => touchKeys.endComposition(),
+});
+const sendKey = (key) => input.sendKey(key);
 const touchKeys = new TouchKeys($('keys'), typeInput, sendKey);
 const zoom = new Zoom($('zoom'), $('zoom-view'), $('zoom-toggle'), screen);
 const settings = new Settings({ muted: muteButton, wholeOnly: $('whole'), touchKeys: $('touch') }, $('whole-note'), (setting, on) => {
@@ -191,7 +191,7 @@ function fail(e) {
   settle();
 }
 
-// --- Keys
+// --- Keys, the mouse and touch (js/focus.js)
 
 let lastKey = null; // the last key value typed, for the answer to the sound question
 
@@ -202,97 +202,6 @@ function sendCodes(codes, moment, key) {
   }
   lastKey = key;
   program.pushKeys(codes);
-}
-
-// A key by its key value, from a touch key or a system keyboard's text.
-function sendKey(key) {
-  unlockSound();
-  if (!keyboard.ready()) {
-    return;
-  }
-  const codes = keyboard.codes(key, 0);
-  if (codes.length > 0) {
-    sendCodes(codes, performance.now(), key);
-  }
-}
-
-const isTextField = (e) => e instanceof HTMLElement &&
-  (e.isContentEditable || e.tagName === 'TEXTAREA' || e.tagName === 'SELECT' ||
-    (e.tagName === 'INPUT' && !['button', 'checkbox', 'radio', 'submit', 'reset'].includes(e.type)));
-const isControl = (e) => e instanceof HTMLElement && ['BUTTON', 'A', 'INPUT', 'SUMMARY'].includes(e.tagName);
-
-// Keys reach the program wherever the focus is, but in a text field of the page. A page
-// control that the keyboard reached (after F6) keeps Tab, Enter and Space, as a keyboard
-// user expects; a click never gives a control the focus (onPress).
-function onKey(e) {
-  unlockSound();
-  if (e.isComposing || touchKeys.composing || !keyboard.ready()) {
-    return; // a word being composed comes whole at its end (touch.js)
-  }
-  const onScreen = e.target === canvas || e.target === typeInput;
-  if (!onScreen && isTextField(e.target)) {
-    return;
-  }
-  const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
-  if (e.key === LeaveKey && plain && !e.shiftKey) {
-    if (onScreen) {
-      e.preventDefault();
-      if (document.fullscreenElement) {
-        // The page's buttons are outside the stage: they get the focus once it shows again.
-        document.exitFullscreen().catch(() => {}).then(() => muteButton.focus());
-      } else {
-        muteButton.focus();
-      }
-    }
-    return;
-  }
-  if (!onScreen && isControl(e.target) && plain && ['Tab', 'Enter', ' '].includes(e.key)) {
-    return;
-  }
-  const codes = keyboard.codesOf(e);
-  if (codes.length === 0) {
-    return; // the browser's key (zoom, a new tab, reload...)
-  }
-  if (program.ended) {
-    sendCodes(codes, e.timeStamp, e.key); // kept in the key log, read by nobody
-    return; // Tab and the rest are the browser's again
-  }
-  e.preventDefault();
-  if (!onScreen) {
-    focusScreen();
-  }
-  sendCodes(codes, e.timeStamp, e.key);
-}
-
-function focusScreen() {
-  (touchFocus ? typeInput : canvas).focus({ preventScroll: true });
-}
-
-// A press on a page button leaves the focus where it was, so that the next Enter or Space
-// goes to the program and never presses the button again.
-function onPress(e) {
-  if (e.target instanceof Element && e.target.closest('button')) {
-    e.preventDefault();
-  }
-}
-
-// --- The mouse and touch on the screen
-
-function onPointer(e) {
-  if (e.type === 'pointerdown') {
-    unlockSound();
-    touchKeys.endComposition(); // what was being composed goes before the press
-    touchFocus = e.pointerType === 'touch' || e.pointerType === 'pen';
-    if (touchFocus) {
-      e.preventDefault(); // the text input takes the focus at the release
-    } else {
-      canvas.focus();
-    }
-  }
-  if (e.type === 'pointerup' && touchFocus) {
-    typeInput.focus({ preventScroll: true }); // opens the system keyboard
-  }
-  pointer.onEvent(e);
 }
 
 // --- Settings and size
@@ -388,23 +297,7 @@ const sx = hooks.install({
   audio: () => sound.state(),
 });
 
-document.addEventListener('keydown', onKey);
-document.addEventListener('mousedown', onPress);
-for (const type of ['pointerdown', 'pointerup', 'pointermove', 'pointerleave']) {
-  canvas.addEventListener(type, onPointer);
-}
-canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-// A touch on the magnified view opens the system keyboard as one on the screen does.
-$('zoom-view').addEventListener('pointerdown', (e) => {
-  unlockSound();
-  touchKeys.endComposition();
-  touchFocus = e.pointerType !== 'mouse';
-  e.preventDefault();
-  if (!touchFocus) {
-    canvas.focus();
-  }
-});
-$('zoom-view').addEventListener('pointerup', () => touchFocus && typeInput.focus({ preventScroll: true }));
+input.listen();
 muteButton.addEventListener('click', pressSound);
 $('whole').addEventListener('click', () => settings.toggle('wholeOnly'));
 $('touch').addEventListener('click', () => settings.toggle('touchKeys'));
@@ -413,7 +306,7 @@ if (document.fullscreenEnabled) {
     if (document.fullscreenElement) {
       document.exitFullscreen();
     } else {
-      stage.requestFullscreen().then(focusScreen, () => {});
+      stage.requestFullscreen().then(() => input.focusScreen(), () => {});
     }
   });
 } else {

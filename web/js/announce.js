@@ -14,10 +14,9 @@
 // ..."); the rows outside every box that changed (the status line, a plain text screen); and
 // when the cursor went into another box, that box (a field's label and value). The echo of
 // what is typed into the cursor's box says nothing: the reader says the keys itself.
-import { Columns, Rows } from './screen.js';
+import { Columns, Rows } from './layout.js';
+import { Drawing, screenRows } from './text.js';
 
-// Box drawing (frames) and block elements (shades, shadows) say nothing.
-export const Drawing = /[\u2500-\u259f]/g;
 const isDrawing = (ch) => ch >= '\u2500' && ch <= '\u259f';
 const ClockRow = Rows - 1;
 const ClockColumns = [70, 77]; // columns 71 to 78, from 0
@@ -167,19 +166,9 @@ export class Announcer {
   }
 
   read(cells, glyphs, cursor) {
-    const chars = new Uint8Array(Columns * Rows);
-    const grid = [];
-    for (let r = 0; r < Rows; r++) {
-      const row = [];
-      for (let c = 0; c < Columns; c++) {
-        const i = r * Columns + c;
-        const clock = r === ClockRow && c >= ClockColumns[0] && c <= ClockColumns[1];
-        const b = clock ? 0x20 : cells[2 * i];
-        chars[i] = b;
-        row.push(b === 0 || b === 0xff ? ' ' : String.fromCodePoint(glyphs[b]));
-      }
-      grid.push(row);
-    }
+    const grid = screenRows(cells, glyphs);
+    grid[ClockRow].fill(' ', ClockColumns[0], ClockColumns[1] + 1); // the clock says nothing new
+    const chars = grid.flat();
     const before = this.seen;
     this.seen = chars;
     const changed = [];

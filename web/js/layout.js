@@ -9,8 +9,13 @@
 // (false: the screen fills its room). Below one device pixel a font pixel (a room under
 // 720x400 device pixels) there is no whole multiple to take. The size and the place are in
 // whole device pixels at every pixel ratio.
-export const Width = 720;
-export const Height = 400;
+// The text mode: 80x25 cells of 9x16 pixels.
+export const Columns = 80;
+export const Rows = 25;
+export const CellWidth = 9;
+export const CellHeight = 16;
+export const Width = Columns * CellWidth;
+export const Height = Rows * CellHeight;
 export const WholeFill = 0.85;
 
 // The least CSS length that is both a whole number of device pixels and a whole number of the

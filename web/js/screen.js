@@ -6,14 +6,10 @@
 // frame counter at the VGA's 70 Hz: the cursor toggles every 8 frames, blinking text every 16,
 // and their timer redraws just those cells. A hidden page draws nothing; the first frame once
 // it shows again brings the canvas up to date.
-import { layoutFor } from './layout.js';
+import { CellHeight, CellWidth, Columns, Height, Rows, Width, layoutFor } from './layout.js';
+import { screenText } from './text.js';
 
-export const Columns = 80;
-export const Rows = 25;
-export const CellWidth = 9;
-export const CellHeight = 16;
-export const Width = Columns * CellWidth;
-export const Height = Rows * CellHeight;
+export { CellHeight, CellWidth, Columns, Height, Rows, Width };
 const FrameMs = 1000 / 70; // one frame of the VGA's 720x400 text mode
 const CursorFrames = 8; // the cursor shows for 8 frames, then hides for 8
 const TextFrames = 16; // blinking text shows for 16 frames, then hides for 16
@@ -305,17 +301,7 @@ export class Screen {
   }
 
   updateText(cells) {
-    const lines = [];
-    for (let r = 0; r < Rows; r++) {
-      let line = '';
-      for (let c = 0; c < Columns; c++) {
-        const b = cells[2 * (r * Columns + c)];
-        line += b === 0 || b === 0xff ? ' ' : String.fromCodePoint(this.glyphs[b]);
-      }
-      // Frames and shades say nothing to a screen reader.
-      lines.push(line.replace(/[\u2500-\u259f]/g, ' ').replace(/\s+$/, ''));
-    }
-    const text = lines.join('\n');
+    const text = screenText(cells, this.glyphs);
     if (text !== this.drawnText) {
       this.drawnText = text;
       this.screenText.textContent = text;
@@ -325,14 +311,6 @@ export class Screen {
   // The screen's bytes as the module holds them now (4000: character, attribute), or null.
   cells() {
     return this.memory && this.view.screen ? Array.from(new Uint8Array(this.memory.buffer, this.view.screen, 4000)) : null;
-  }
-
-  // The cell under a point of the page, clamped to the screen: [column, row] from 0.
-  cellAt(clientX, clientY) {
-    const box = this.canvas.getBoundingClientRect();
-    const column = Math.min(Columns - 1, Math.max(0, Math.floor(((clientX - box.left) / box.width) * Columns)));
-    const row = Math.min(Rows - 1, Math.max(0, Math.floor(((clientY - box.top) / box.height) * Rows)));
-    return [column, row];
   }
 
   // The pointer moved to a cell (null: off the screen); redrawn when the pointer shows.
