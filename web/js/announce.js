@@ -120,24 +120,23 @@ function kindOf(box) {
 // The words of a window: its title, its rows as one line, and what its lower edge says.
 const windowWords = (box) => [box.title && `${box.title}:`, ...box.lines, box.foot].filter(Boolean).join(' ');
 
-// The form's fields as one sentence: single-letter labels (the flags) joined by commas.
+// The form's fields as one sentence: its filled fields in reading order, a run of flags
+// (single-letter labels) joined by commas and a run of plain values by spaces, the rest by
+// semicolons.
 function formSentence(fields) {
-  let sentence = '';
-  let previousFlag = false;
-  for (const f of fields) {
-    if (!f.value) {
-      continue;
+  const groups = [];
+  let previous = null;
+  for (const f of fields.filter((field) => field.value)) {
+    const kind = f.kind === 'value' ? 'value' : f.label.length === 1 ? 'flag' : 'field';
+    const words = f.kind === 'value' ? f.value : `${f.label} ${f.value}`;
+    if (kind === previous && kind !== 'field') {
+      groups[groups.length - 1] += `${kind === 'flag' ? ', ' : ' '}${words}`;
+    } else {
+      groups.push(words);
     }
-    const flag = f.kind === 'field' && f.label.length === 1;
-    const words = f.kind === 'field' ? `${f.label} ${f.value}` : f.value;
-    const glue = f.kind === 'value' && sentence.endsWith('@') ? ' ' : flag && previousFlag ? ', ' : '; ';
-    sentence = sentence ? `${sentence.replace(/@$/, '')}${glue}${words}` : words;
-    if (f.kind === 'value') {
-      sentence += '@';
-    }
-    previousFlag = flag;
+    previous = kind;
   }
-  return sentence.replace(/@$/, '');
+  return groups.join('; ');
 }
 
 export class Announcer {

@@ -1,6 +1,7 @@
 // The magnified view of an upright phone: the rows being worked on (the window that opened
 // last, else the cursor's box or the cursor) drawn with cells of at least MinCell CSS px, on
-// a canvas as wide as the screen's frame, above the whole screen. With the phone's keyboard
+// a canvas as wide as the screen's frame, above the whole screen, in as many rows as the room
+// it has holds. With the phone's keyboard
 // open there is room for one of them only: the view, or the whole screen (its button, one tap,
 // changes which). Elsewhere the view is off unless its button turns it on.
 //
@@ -10,7 +11,6 @@
 import { CellHeight, CellWidth, Columns, Rows } from './screen.js';
 
 export const MinCell = 7.2; // CSS px of a magnified cell's width, at least
-const RowsShown = 9; // with the whole screen under the view
 const Margin = 6; // cells kept between the cursor and the far edge of the view
 
 export const clamp = (v, low, high) => Math.max(low, Math.min(high, v));
@@ -76,8 +76,7 @@ export class Zoom {
     const columns = clamp(Math.floor(room.width / MinCell), 1, Columns);
     const cell = room.width / columns; // CSS px a cell's width
     const scale = cell / CellWidth; // CSS px a font pixel
-    const short = document.documentElement.classList.contains('short');
-    const rows = short ? clamp(Math.floor(room.height / (CellHeight * scale)), 1, Rows) : RowsShown;
+    const rows = clamp(Math.floor((room.height - 4) / (CellHeight * scale)), 1, Rows);
     const multiple = Math.max(1, Math.ceil(scale * ratio - 1e-6));
     this.size = { columns, rows, multiple, cell, scale };
     this.canvas.width = columns * CellWidth * multiple;
