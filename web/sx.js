@@ -1,20 +1,22 @@
 // The page around the screen: runs one program (sxasm or sxcalc, named by the page's
 // data-program) on the canvas, with the keyboard, the touch keys, the mouse and the speaker;
-// the settings (sound, whole multiples, touch keys, full screen), remembered in the browser;
-// where the focus goes; the panel at the end of a run; and the hooks of the tests and the
-// benchmark (window.sx).
+// the settings (js/settings.js) and full screen; the magnified view of an upright phone
+// (js/zoom.js) and the window's visible part (js/viewport.js); where the focus goes; what the
+// screen reader is told; the panel and notices at the end of a run; the hooks of the tests
+// and the benchmark (js/hooks.js).
 import { Announcer } from './js/announce.js';
+import { Input } from './js/focus.js';
+import { Hooks } from './js/hooks.js';
 import { Keyboard } from './js/keyboard.js';
 import { Program, RunEnd, StartError, buildOf, clockOffsetOf, startLoading } from './js/module.js';
 import { keepOffline } from './js/offline.js';
 import { Pointer } from './js/pointer.js';
 import { Screen } from './js/screen.js';
-import { BoundedLog, Sound } from './js/sound.js';
+import { Settings, store, stored } from './js/settings.js';
+import { Sound } from './js/sound.js';
 import { TouchKeys } from './js/touch.js';
-
-// The key that takes the focus out of the screen (the programs read no F6); the page's
-// help line names it.
-const LeaveKey = 'F6';
+import { followViewport } from './js/viewport.js';
+import { Zoom } from './js/zoom.js';
 
 const query = new URLSearchParams(location.search);
 const name = document.documentElement.dataset.program;
@@ -22,53 +24,25 @@ const build = buildOf(query.get('jspi'));
 // The module and the font load while the rest of the page sets up.
 const loading = startLoading(name, build.jspi, 'font/cp437-8x16.bin');
 const clock = clockOffsetOf(query.get('date'));
-// ?log (or ?log=N: at most N entries each) keeps the tones asked for and the keys typed, for
-// the tests; without it nothing is kept.
-const logLimit = query.has('log') ? Number.parseInt(query.get('log'), 10) || 100000 : 0;
-const keyLog = logLimit ? new BoundedLog(logLimit) : null;
-// The times from key to frame the benchmark reads, the latest ones only.
-const KeyTimesKept = 1000;
-const canvas = document.getElementById('screen');
-const frame = document.getElementById('frame');
-const stage = document.getElementById('stage');
-const typeInput = document.getElementById('type');
-const muteButton = document.getElementById('mute');
-const wholeButton = document.getElementById('whole');
-const touchButton = document.getElementById('touch');
-const fullButton = document.getElementById('full');
-const endPanel = document.getElementById('end');
-const closing = document.getElementById('closing');
-const statusLine = document.getElementById('status');
-const hint = document.getElementById('hint');
+const hooks = new Hooks(query);
+const $ = (id) => document.getElementById(id);
+const canvas = $('screen');
+const frame = $('frame');
+const stage = $('stage');
+const typeInput = $('type');
+const muteButton = $('mute');
+const fullButton = $('full');
+const statusLine = $('status');
+const hint = $('hint');
 
-const stats = { frames: 0, firstFrame: null, keyToFrame: [], get resumes() { return program.resumes; } };
 const idleWaiters = [];
-let keyAt = null;
 let announcedFrame = -1;
-let touchFocus = false; // the last press on the screen was a touch: its text input has the focus
+let failed = false;
 
-// --- Settings, kept in the browser (a browser that keeps nothing starts with the defaults).
-
-const stored = (name, fallback) => {
-  try {
-    const value = localStorage.getItem(`sx-${name}`);
-    return value === null ? fallback : value === 'si';
-  } catch {
-    return fallback;
-  }
-};
-const store = (name, on) => {
-  try {
-    localStorage.setItem(`sx-${name}`, on ? 'si' : 'no');
-  } catch {
-    // not kept: the setting holds for this page
-  }
-};
-
-const screen = new Screen(canvas, document.getElementById('screen-text'), { onDrawn, layOut: fit });
-const sound = new Sound(logLimit ? new BoundedLog(logLimit) : null);
+const screen = new Screen(canvas, $('screen-text'), { onDrawn, layOut: fit });
+const sound = new Sound(hooks.toneLog);
 const keyboard = new Keyboard();
-const announcer = new Announcer(document.getElementById('announce'));
+const announcer = new Announcer($('announce'));
 const program = new Program({
   screen, sound, keyboard,
   present(...args) {
@@ -81,33 +55,46 @@ const program = new Program({
   onFail: fail,
 }, { name, jspi: build.jspi, clockOffset: clock.offset });
 const pointer = new Pointer(screen, program);
-const touchKeys = new TouchKeys(document.getElementById('keys'), typeInput, sendKey);
+const input = new Input({ canvas, typeInput, zoomView: $('zoom-view'), leaveTo: muteButton, keyboard, pointer, program }, {
+  send: sendCodes, wake: unlockSound, composing: () => touchKeys.composing, endComposition: () => touchKeys.endComposition(),
+});
+const sendKey = (key) => input.sendKey(key);
+const touchKeys = new TouchKeys($('keys'), typeInput, sendKey);
+const zoom = new Zoom($('zoom'), $('zoom-view'), $('zoom-toggle'), screen);
+const settings = new Settings({ muted: muteButton, wholeOnly: $('whole'), touchKeys: $('touch') }, $('whole-note'), (setting, on) => {
+  if (setting === 'muted') {
+    sound.setMuted(on);
+  } else if (setting === 'touchKeys') {
+    touchKeys.show(on && !program.ended);
+  }
+  if (setting !== 'muted' && screen.layout) {
+    fit();
+  }
+});
+Object.defineProperty(hooks.stats, 'resumes', { get: () => program.resumes });
 
 function onDrawn(now, painted) {
-  if (!painted) {
-    settle(); // a hidden page: the text copy follows, the canvas waits
-    return;
-  }
-  stats.frames++;
-  if (stats.firstFrame === null) {
-    stats.firstFrame = now;
+  if (painted && hooks.frame(now)) {
     setTimeout(afterFirstScreen, 0);
   }
-  if (keyAt !== null) {
-    if (stats.keyToFrame.length >= KeyTimesKept) {
-      stats.keyToFrame.shift();
-    }
-    stats.keyToFrame.push(now - keyAt);
-    keyAt = null;
+  if (painted) {
+    zoom.draw();
   }
-  settle();
+  settle(); // a hidden page: the text copy follows, the canvas waits
 }
 
 function settle() {
   const idle = isIdle();
   if (idle && !program.ended && screen.frames !== announcedFrame && screen.memory) {
     announcedFrame = screen.frames;
-    announcer.update(screen.cells(), screen.glyphs, screen.view.row);
+    const view = screen.view;
+    const cursor = { row: view.row, column: view.column, visible: (view.cursorStart & 0x20) === 0 };
+    const said = announcer.update(screen.cells(), screen.glyphs, cursor);
+    if (said) {
+      hooks.said(said);
+    }
+    zoom.follow(announcer.focus);
+    followSoundAnswer();
   }
   if (idle && idleWaiters.length) {
     idleWaiters.splice(0).forEach((resolve) => resolve());
@@ -118,16 +105,56 @@ function isIdle() {
   return program.ended || (program.waitsForInput() && !screen.frameRequested);
 }
 
+// sxasm asks first whether to play sounds: Sonido follows the answer (for this page), and a
+// Sonido pressed on this page before the answer answers the question.
+const SoundQuestion = 'Activamos Sonidos?';
+let soundAsked = false;
+let soundPressed = false;
+
+function followSoundAnswer() {
+  const asking = announcer.shows(SoundQuestion);
+  if (asking && !soundAsked && soundPressed) {
+    setTimeout(answerSound, 0);
+  } else if (soundAsked && !asking && /^[sn]$/i.test(lastKey || '')) {
+    settings.set('muted', lastKey.toLowerCase() === 'n', false);
+  }
+  soundAsked = asking;
+}
+
+function answerSound() {
+  if (soundAsked && !program.ended) {
+    sendKey(settings.get('muted') ? 'n' : 's');
+  }
+}
+
+function pressSound() {
+  settings.toggle('muted');
+  soundPressed = true;
+  answerSound();
+}
+
+// The days the programs refuse to start on (src/runtime/startup.cpp), as the page's clock
+// gives them: month, day.
+const RefusedDays = [[2, 14], [10, 12], [1, 19], [12, 25]];
+
 function finish(end) {
   afterFirstScreen();
   screen.ended = true;
   sound.silence();
+  touchKeys.show(false); // the keys are the browser's again
   sx.exitCode = end.code;
   sx.closing = end.text;
-  closing.textContent = end.text;
-  endPanel.hidden = false;
+  $('closing').textContent = end.text;
+  $('end').hidden = false;
+  const today = new Date(Date.now() + clock.offset);
+  if (RefusedDays.some(([month, day]) => today.getMonth() + 1 === month && today.getDate() === day)) {
+    say('Este programa no arranca, por diseño, el 14 de febrero, el 12 de octubre, el 19 de enero ni el 25 de diciembre. ' +
+      'Ábralo otro día, o con otra fecha en la dirección: ?date=2026-03-10T10:00:00.\n' +
+      'By design, this program does not start on 14 February, 12 October, 19 January or 25 December. ' +
+      'Open it on another day, or with another date in the address: ?date=2026-03-10T10:00:00.', false);
+  }
   screen.requestFrame();
-  const again = document.getElementById('again');
+  const again = $('again');
   if (document.fullscreenElement) {
     // The end panel and its button are on the page, outside the stage: the focus goes to
     // the button once the page shows again.
@@ -146,118 +173,38 @@ function say(text, problem) {
   statusLine.append(line);
 }
 
+// A program that cannot go on is reported once; a screen it never drew leaves the words room.
 function fail(e) {
+  if (failed) {
+    return;
+  }
+  failed = true;
   afterFirstScreen();
+  program.ended = true;
   screen.ended = true;
   sound.silence();
+  touchKeys.show(false);
+  if (hooks.stats.firstFrame === null) {
+    stage.hidden = true;
+  }
   say(e instanceof StartError ? e.message : `Error: ${e && e.message ? e.message : e}`, true);
   settle();
 }
 
-// --- Keys
+// --- Keys, the mouse and touch (js/focus.js)
 
-function sendCodes(codes, moment) {
-  if (keyLog) {
-    keyLog.push(codes);
-  }
+let lastKey = null; // the last key value typed, for the answer to the sound question
+
+function sendCodes(codes, moment, key) {
+  hooks.keys(codes, moment);
   if (program.ended) {
     return;
   }
-  keyAt = moment;
+  lastKey = key;
   program.pushKeys(codes);
 }
 
-// A key by its key value, from a touch key or a system keyboard's text.
-function sendKey(key) {
-  unlockSound();
-  if (!keyboard.ready()) {
-    return;
-  }
-  const codes = keyboard.codes(key, 0);
-  if (codes.length > 0) {
-    sendCodes(codes, performance.now());
-  }
-}
-
-const isTextField = (e) => e instanceof HTMLElement &&
-  (e.isContentEditable || e.tagName === 'TEXTAREA' || e.tagName === 'SELECT' ||
-    (e.tagName === 'INPUT' && !['button', 'checkbox', 'radio', 'submit', 'reset'].includes(e.type)));
-const isControl = (e) => e instanceof HTMLElement && ['BUTTON', 'A', 'INPUT', 'SUMMARY'].includes(e.tagName);
-
-// Keys reach the program wherever the focus is, but in a text field of the page. A page
-// control that the keyboard reached (after F6) keeps Tab, Enter and Space, as a keyboard
-// user expects; a click never gives a control the focus (onPress).
-function onKey(e) {
-  unlockSound();
-  if (e.isComposing || !keyboard.ready()) {
-    return;
-  }
-  const onScreen = e.target === canvas || e.target === typeInput;
-  if (!onScreen && isTextField(e.target)) {
-    return;
-  }
-  const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
-  if (e.key === LeaveKey && plain && !e.shiftKey) {
-    if (onScreen) {
-      e.preventDefault();
-      if (document.fullscreenElement) {
-        // The page's buttons are outside the stage: they get the focus once it shows again.
-        document.exitFullscreen().catch(() => {}).then(() => muteButton.focus());
-      } else {
-        muteButton.focus();
-      }
-    }
-    return;
-  }
-  if (!onScreen && isControl(e.target) && plain && ['Tab', 'Enter', ' '].includes(e.key)) {
-    return;
-  }
-  const codes = keyboard.codesOf(e);
-  if (codes.length === 0) {
-    return; // the browser's key (zoom, a new tab, reload...)
-  }
-  if (program.ended) {
-    sendCodes(codes, e.timeStamp); // kept in the key log, read by nobody
-    return; // Tab and the rest are the browser's again
-  }
-  e.preventDefault();
-  if (!onScreen) {
-    focusScreen();
-  }
-  sendCodes(codes, e.timeStamp);
-}
-
-function focusScreen() {
-  (touchFocus ? typeInput : canvas).focus({ preventScroll: true });
-}
-
-// A press on a page button leaves the focus where it was, so that the next Enter or Space
-// goes to the program and never presses the button again.
-function onPress(e) {
-  if (e.target instanceof Element && e.target.closest('button')) {
-    e.preventDefault();
-  }
-}
-
-// --- The mouse and touch on the screen
-
-function onPointer(e) {
-  if (e.type === 'pointerdown') {
-    unlockSound();
-    touchFocus = e.pointerType === 'touch' || e.pointerType === 'pen';
-    if (touchFocus) {
-      e.preventDefault(); // the text input takes the focus at the release
-    } else {
-      canvas.focus();
-    }
-  }
-  if (e.type === 'pointerup' && touchFocus) {
-    typeInput.focus({ preventScroll: true }); // opens the system keyboard
-  }
-  pointer.onEvent(e);
-}
-
-// --- Settings
+// --- Settings and size
 
 // A function that does its work at the first call only.
 const once = (work) => {
@@ -273,13 +220,12 @@ const once = (work) => {
 // The remembered settings are read when the page first fits the screen (or when a key or a
 // touch comes before that), not while the program is still loading.
 const readSettings = once(() => {
-  showMuted(stored('sin-sonido', false));
-  wholeButton.setAttribute('aria-pressed', String(stored('escala-entera', false)));
   const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
-  showTouchKeys(stored('teclas', touchScreen));
+  settings.read(touchScreen);
+  zoom.setDefault(document.documentElement.classList.contains('upright'));
   // On a phone held upright, once: sideways the screen is bigger.
   const upright = matchMedia('(orientation: portrait)');
-  if (touchScreen && upright.matches && !stored('giro-dicho', false)) {
+  if (touchScreen && upright.matches && !stored('giro-dicho')) {
     hint.hidden = false;
     store('giro-dicho', true);
     // Turned sideways, the hint has done its work.
@@ -299,43 +245,19 @@ function unlockSound() {
   sound.unlock();
 }
 
-function showMuted(on) {
-  sound.setMuted(on);
-  muteButton.setAttribute('aria-pressed', String(on));
-  muteButton.textContent = on ? 'Sonido: apagado' : 'Sonido: encendido';
-}
-
-function setMuted(on) {
-  showMuted(on);
-  store('sin-sonido', on);
-}
-
-function setWholeOnly(on) {
-  wholeButton.setAttribute('aria-pressed', String(on));
-  store('escala-entera', on);
-  fit();
-}
-
-function showTouchKeys(on) {
-  touchKeys.show(on);
-  touchButton.setAttribute('aria-pressed', String(on));
-}
-
-function setTouchKeys(on) {
-  showTouchKeys(on);
-  store('teclas', on);
-  fit();
-}
-
 function fit() {
   readSettings();
-  screen.fit(wholeButton.getAttribute('aria-pressed') === 'true');
+  screen.fit(settings.get('wholeOnly'));
+  settings.fitted(screen.layout);
+  zoom.fit();
   followSize();
 }
 
 // From the first fit on, a change of the frame's size, the window's or the pixel ratio refits.
 const followSize = once(() => {
-  new ResizeObserver(fit).observe(frame);
+  const observer = new ResizeObserver(fit);
+  observer.observe(frame);
+  observer.observe($('zoom'));
   window.addEventListener('resize', fit);
   watchRatio();
 });
@@ -356,19 +278,13 @@ function watchRatio() {
   }, { once: true });
 }
 
-// --- The hooks of the tests and the benchmark.
-const sx = {
-  exitCode: null,
-  closing: null,
-  stats,
+const sx = hooks.install({
   build: build.jspi ? 'jspi' : 'asyncify',
-  // With ?log: what was asked for, in order (null without it).
-  tones: () => (sound.toneLog ? sound.toneLog.entries.slice() : null),
-  keyLog: () => (keyLog ? keyLog.entries.slice() : null),
   cells: () => screen.cells(),
   text: () => screen.screenText.textContent,
   announced: () => announcer.text(),
   layout: () => screen.layout,
+  zoom: () => zoom.state(),
   // Resolves when the program waits for input with none left and its screen is drawn.
   idle: () => new Promise((resolve) => {
     idleWaiters.push(resolve);
@@ -379,30 +295,24 @@ const sx = {
   glyphs: () => screen.glyphs.slice(),
   cursor: () => ({ visible: (screen.view.cursorStart & 0x20) === 0, column: screen.view.column, row: screen.view.row, start: screen.view.cursorStart, end: screen.view.cursorEnd }),
   audio: () => sound.state(),
-};
-window.sx = sx;
+});
 
-document.addEventListener('keydown', onKey);
-document.addEventListener('mousedown', onPress);
-for (const type of ['pointerdown', 'pointerup', 'pointermove', 'pointerleave']) {
-  canvas.addEventListener(type, onPointer);
-}
-canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-muteButton.addEventListener('click', () => setMuted(!sound.muted));
-wholeButton.addEventListener('click', () => setWholeOnly(wholeButton.getAttribute('aria-pressed') !== 'true'));
-touchButton.addEventListener('click', () => setTouchKeys(!touchKeys.shown()));
+input.listen();
+muteButton.addEventListener('click', pressSound);
+$('whole').addEventListener('click', () => settings.toggle('wholeOnly'));
+$('touch').addEventListener('click', () => settings.toggle('touchKeys'));
 if (document.fullscreenEnabled) {
   fullButton.addEventListener('click', () => {
     if (document.fullscreenElement) {
       document.exitFullscreen();
     } else {
-      stage.requestFullscreen().then(focusScreen, () => {});
+      stage.requestFullscreen().then(() => input.focusScreen(), () => {});
     }
   });
 } else {
   fullButton.hidden = true;
 }
-document.getElementById('again').addEventListener('click', () => location.reload());
+$('again').addEventListener('click', () => location.reload());
 document.addEventListener('visibilitychange', () => {
   if (document.hidden) {
     screen.onHidden();
@@ -410,6 +320,7 @@ document.addEventListener('visibilitychange', () => {
     screen.onShown();
   }
 });
+followViewport(document.documentElement);
 for (const notice of [clock.notice, build.notice]) {
   if (notice) {
     say(notice.message, false);
@@ -418,10 +329,9 @@ for (const notice of [clock.notice, build.notice]) {
 
 program.start(loading).catch((e) => {
   if (!(e instanceof RunEnd)) {
-    program.ended = true;
     fail(e);
     if (!(e instanceof StartError)) {
-      throw e;
+      throw e; // for the console: the page has said it once
     }
   }
 });

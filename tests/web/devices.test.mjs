@@ -70,10 +70,12 @@ describe('any window, any pixel ratio', () => {
         }
         // The cells keep their shape: 720x400 within a device pixel.
         if (Math.abs(box.width * 400 - box.height * 720) > 720 * 1.01 / ratio) wrong.push(`${at}: ${box.width}x${box.height} is not 9:5`);
-        // It fills the room: the frame's width or height, but for the few CSS px (up to 4 a side)
-        // that put its corner on a device pixel the layout holds exactly.
+        // It fills the room (the frame's width or height, but for the few CSS px, up to 4 a side,
+        // that put its corner on a device pixel the layout holds exactly), or stands at a whole
+        // multiple that fills 85 % of it.
         const frame = await page.$eval('#frame', (f) => f.getBoundingClientRect().toJSON());
-        if (frame.width - box.width > 9 && frame.height - box.height > 9) wrong.push(`${at}: ${box.width}x${box.height} in a frame of ${frame.width}x${frame.height}`);
+        const fill = m.layout.whole ? 0.85 : 1;
+        if (fill * frame.width - box.width > 9 && fill * frame.height - box.height > 9) wrong.push(`${at}: ${box.width}x${box.height} in a frame of ${frame.width}x${frame.height}`);
       }
     }
     assert.deepEqual(wrong, []);

@@ -194,7 +194,7 @@ describe('the run', () => {
     const copy = await page.$eval('#screen-text', (e) => ({ text: e.textContent, box: e.getBoundingClientRect().toJSON(), hidden: e.getAttribute('aria-hidden') }));
     assert.equal(copy.text.split('\n').length, 25);
     assert.match(copy.text, /Datos de Entrada/);
-    assert.match(copy.text, /╔═/);
+    assert.doesNotMatch(copy.text, /[\u2500-\u259f]/, 'no frame or shade characters');
     assert.ok(copy.box.width <= 1 && copy.box.height <= 1, 'hidden from sight');
     assert.equal(copy.hidden, null, 'not hidden from screen readers');
     await page.close();

@@ -16,7 +16,7 @@ const statusOf = (page) => page.$eval('#status', (s) => [...s.children].map((c) 
 
 // A page of sxcalc whose answers the test changes: change(request) returns undefined (as the
 // server sends it) or { status, headers, body } built from the server's answer.
-async function openChanged(change) {
+async function openChanged(change, query = OnDay) {
   // A context of its own, past the service worker: every answer comes from the server.
   const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
@@ -37,8 +37,11 @@ async function openChanged(change) {
       body: changed.body ? changed.body(body) : body,
     });
   });
-  await page.goto(`${env.server.url}sxcalc.html${OnDay}`, { waitUntil: 'load' });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`${env.server.url}sxcalc.html${query}`, { waitUntil: 'load' });
   page.once('close', () => context.close());
+  page.errors = errors;
   return page;
 }
 
@@ -137,6 +140,27 @@ describe('when the page cannot start', () => {
       const status = await statusOf(page);
       assert.equal(status.length, 1, JSON.stringify(status));
       assert.match(status[0].text, words);
+      await page.close();
+    });
+  }
+
+  // A module whose _start traps at once: (func (export "_start") unreachable), with a memory.
+  const Trap = Buffer.from([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0x04, 0x01, 0x60, 0x00, 0x00,
+    0x03, 0x02, 0x01, 0x00, 0x05, 0x03, 0x01, 0x00, 0x01, 0x07, 0x13, 0x02, 0x06, ...Buffer.from('_start'), 0x00, 0x00,
+    0x06, ...Buffer.from('memory'), 0x02, 0x00, 0x0a, 0x05, 0x01, 0x03, 0x00, 0x00, 0x0b]);
+  for (const [build, query] of [['JSPI', `${OnDay}&jspi=1`], ['asyncify', `${OnDay}&jspi=0`]]) {
+    it(`a module that traps (${build}) is reported once, and the screen it never drew is out of the way`, async () => {
+      const page = await openChanged((file) => (file.endsWith('.wasm') ? { body: () => Trap } : undefined), query);
+      await page.waitForSelector('#status .problem', { timeout: 60_000 });
+      await new Promise((resolve) => setTimeout(resolve, 300)); // a second report would come now
+      const status = await statusOf(page);
+      assert.deepEqual(status.map((s) => s.kind), ['problem'], JSON.stringify(status));
+      assert.match(status[0].text, /^Error: .*unreachable/);
+      assert.equal(page.errors.length, 1, `one report on the console too: ${page.errors}`);
+      const [stage, words] = await page.evaluate(() => [document.getElementById('stage'), document.querySelector('#status .problem')]
+        .map((e) => e.getBoundingClientRect().toJSON()));
+      assert.ok(stage.height === 0 || stage.bottom <= words.top, `the stage ${JSON.stringify(stage)} clear of the words ${JSON.stringify(words)}`);
+      assert.equal(await page.evaluate(() => document.elementFromPoint(20, document.querySelector('#status .problem').getBoundingClientRect().top + 5).closest('#status') !== null), true);
       await page.close();
     });
   }

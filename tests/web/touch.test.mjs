@@ -124,7 +124,7 @@ describe('a phone session by touch alone equals the headless machine cell for ce
     const form = JSON.parse(execFileSync(screensTool, { input: 'program sxcalc\nmouse 248 144 1\npause 100\nmouse 248 144 0\nsnap form\n' }).toString()).snaps.form;
     const got = await page.evaluate(() => window.sx.cells());
     assert.deepEqual(withoutClock(got), withoutClock(form), differences(withoutClock(form), withoutClock(got)).join('; '));
-    const keys = await page.$$eval('#keys button', (bs) => bs.map((b) => [b.dataset.key, b.getBoundingClientRect().height, b.getAttribute('aria-label')]));
+    const keys = await page.$$eval('#keys button[data-key]', (bs) => bs.map((b) => [b.dataset.key, b.getBoundingClientRect().height, b.getAttribute('aria-label')]));
     assert.deepEqual(keys.map((k) => k[0]), ['Escape', 'F1', 'Tab', 'Enter', 'Backspace', 'PageUp', 'PageDown', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 's', 'n']);
     assert.ok(keys.every((k) => k[1] >= 44 && k[2]), 'each at least 44 CSS px high, with a name');
     const canvas = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
@@ -139,7 +139,7 @@ describe('a phone session by touch alone equals the headless machine cell for ce
     const box = (e) => e.getBoundingClientRect().toJSON();
     return {
       screen: box(document.getElementById('screen')),
-      keys: [...document.querySelectorAll('#keys button')].map((b) => {
+      keys: [...document.querySelectorAll('#keys button[data-key]')].map((b) => {
         const r = box(b);
         return { ...r, hit: document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === b };
       }),

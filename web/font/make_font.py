@@ -4,7 +4,9 @@ the left column), in code page 437 order.
 
 The glyphs come from the VGA console fonts of Debian's console-setup-linux package
 (/usr/share/consolefonts, FullGreek-VGA16 then Uni2-VGA16; see LICENCE.txt), found through
-their Unicode tables; the code page's own table is read from src/platform/cp437.hpp.
+their Unicode tables; the code page's own table is read from src/platform/cp437.hpp. Where
+those fonts differ from the VGA's own (the double-line box glyphs and the lower half block),
+as_vga draws the VGA's rows.
 
     python3 web/font/make_font.py [--fonts DIR] [--out FILE]
 """
@@ -20,6 +22,23 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 SOURCES = ["FullGreek-VGA16.psf.gz", "Uni2-VGA16.psf.gz"]
 # Code points the fonts draw under a near twin only.
 TWINS = {0x25BA: 0x25B6, 0x25C4: 0x25C0}
+# The glyphs whose double horizontal lines the console fonts draw one scan line lower than
+# the VGA's own font: the VGA has them on rows 5 and 7 (the single lines stay on row 7).
+RAISED = [0xB5, 0xB8, 0xB9, 0xBB, 0xBC, 0xBE, 0xC6, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE,
+          0xCF, 0xD1, 0xD4, 0xD5, 0xD8]
+LOWER_HALF = 0xDC  # the VGA fills rows 7 to 15 (the console fonts 8 to 15)
+
+
+def as_vga(byte, glyph):
+    """The glyph as the VGA's 8x16 font draws it: rows 6-8 of a double horizontal move up to
+    5-7, the vertical strokes below the lines keep their columns and reach up to row 8."""
+    if byte in RAISED:
+        rows = bytearray(glyph)
+        rows[5:9] = glyph[6:10]
+        return bytes(rows)
+    if byte == LOWER_HALF:
+        return bytes(7) + b"\xff" * 9
+    return glyph
 
 
 def load_psf(path):
@@ -84,7 +103,7 @@ def main():
         for wanted in (point, TWINS.get(point)):
             found = next((f for f in fonts if wanted in f[2] and f[0] == 16), None)
             if found:
-                out += found[1][found[2][wanted]]
+                out += as_vga(byte, found[1][found[2][wanted]])
                 break
         else:
             sys.exit(f"no glyph for byte {byte:#04x} (U+{point:04X})")

@@ -1,17 +1,15 @@
 // The screen: 80x25 cells of 9x16 pixels drawn on the canvas from the module's screen memory
 // (character and attribute bytes), the cursor and the blink, the text-mode mouse pointer, the
-// text copy for screen readers, and the canvas's size in the page.
+// text copy for screen readers, and the canvas's size in the page (layoutFor).
 //
 // A frame draws only the cells whose look changed. The cursor and blinking text follow one
 // frame counter at the VGA's 70 Hz: the cursor toggles every 8 frames, blinking text every 16,
 // and their timer redraws just those cells. A hidden page draws nothing; the first frame once
 // it shows again brings the canvas up to date.
-export const Columns = 80;
-export const Rows = 25;
-export const CellWidth = 9;
-export const CellHeight = 16;
-export const Width = Columns * CellWidth;
-export const Height = Rows * CellHeight;
+import { CellHeight, CellWidth, Columns, Height, Rows, Width, layoutFor } from './layout.js';
+import { screenText } from './text.js';
+
+export { CellHeight, CellWidth, Columns, Height, Rows, Width };
 const FrameMs = 1000 / 70; // one frame of the VGA's 720x400 text mode
 const CursorFrames = 8; // the cursor shows for 8 frames, then hides for 8
 const TextFrames = 16; // blinking text shows for 16 frames, then hides for 16
@@ -23,18 +21,6 @@ export const blinkingTextShows = (frame) => (Math.floor(frame / TextFrames) & 1)
 const MostRuns = 4;
 
 const AllCells = Array.from({ length: Columns * Rows }, (_, i) => i);
-
-// The least CSS length that is both a whole number of device pixels and a whole number of the
-// layout's 1/64 CSS px (4 px at the ratio 1.25, 2 px at 1.5, 0.5 px at 2).
-function placeStep(ratio) {
-  for (let n = 1; n <= 1024; n++) {
-    const units = (n * 64) / ratio;
-    if (Math.abs(units - Math.round(units)) < 1e-6) {
-      return n / ratio;
-    }
-  }
-  return 1 / ratio;
-}
 
 export class Screen {
   // hooks: onDrawn(moment, whether the canvas was drawn) after each frame; layOut() when a
@@ -315,16 +301,7 @@ export class Screen {
   }
 
   updateText(cells) {
-    const lines = [];
-    for (let r = 0; r < Rows; r++) {
-      let line = '';
-      for (let c = 0; c < Columns; c++) {
-        const b = cells[2 * (r * Columns + c)];
-        line += b === 0 || b === 0xff ? ' ' : String.fromCodePoint(this.glyphs[b]);
-      }
-      lines.push(line.replace(/\s+$/, ''));
-    }
-    const text = lines.join('\n');
+    const text = screenText(cells, this.glyphs);
     if (text !== this.drawnText) {
       this.drawnText = text;
       this.screenText.textContent = text;
@@ -334,14 +311,6 @@ export class Screen {
   // The screen's bytes as the module holds them now (4000: character, attribute), or null.
   cells() {
     return this.memory && this.view.screen ? Array.from(new Uint8Array(this.memory.buffer, this.view.screen, 4000)) : null;
-  }
-
-  // The cell under a point of the page, clamped to the screen: [column, row] from 0.
-  cellAt(clientX, clientY) {
-    const box = this.canvas.getBoundingClientRect();
-    const column = Math.min(Columns - 1, Math.max(0, Math.floor(((clientX - box.left) / box.width) * Columns)));
-    const row = Math.min(Rows - 1, Math.max(0, Math.floor(((clientY - box.top) / box.height) * Rows)));
-    return [column, row];
   }
 
   // The pointer moved to a cell (null: off the screen); redrawn when the pointer shows.
@@ -363,48 +332,25 @@ export class Screen {
     this.context.drawImage(this.source, x, y, width, height, x * k, y * k, width * k, height * k);
   }
 
-  // Sizes the screen to the room its frame leaves it, whole. At a whole number of device
-  // pixels a font pixel it is drawn 1:1, crisp; between whole multiples (unless wholeOnly) it
-  // is drawn at the next whole multiple and the browser scales the last step smoothly, so
-  // every font pixel keeps its size within one device pixel. The size and the place are in
-  // whole device pixels at every pixel ratio.
+  // Sizes the screen to the room its frame leaves it (layoutFor): wholeOnly true, false or
+  // null (whole multiples where they fill the room nearly).
   fit(wholeOnly) {
     const ratio = window.devicePixelRatio || 1;
     const frame = this.canvas.parentElement.getBoundingClientRect();
-    // The corner goes on a device pixel of the window that the layout's units (1/64 CSS px)
-    // hold exactly, so that nothing moves the canvas off its pixels by a fraction.
-    const step = placeStep(ratio);
-    const down = (v) => Math.floor(v / step + 1e-6) * step;
-    const up = (v) => Math.ceil(v / step - 1e-6) * step;
-    const x0 = up(frame.left);
-    const y0 = up(frame.top);
-    const roomWidth = Math.floor((frame.right - x0) * ratio + 1e-6);
-    const roomHeight = Math.floor((frame.bottom - y0) * ratio + 1e-6);
-    let scale = Math.min(roomWidth / Width, roomHeight / Height);
-    if (wholeOnly && scale >= 1) {
-      scale = Math.floor(scale);
-    }
+    const fitted = layoutFor(frame, ratio, wholeOnly);
     const style = this.canvas.style;
-    if (!(scale > 0)) {
+    if (!fitted) {
       // No room (or a hidden page, not laid out): nothing shows until there is some.
       style.width = '0px';
       style.height = '0px';
       this.layout = null;
       return;
     }
-    const multiple = Math.max(1, Math.ceil(scale - 1e-6));
-    const whole = Math.abs(scale - multiple) < 1e-6;
-    const width = whole ? Width * multiple : Math.min(roomWidth, Math.round(Width * scale));
-    const height = whole ? Height * multiple : Math.min(roomHeight, Math.round(Height * scale));
-    // Centred in the room.
-    const left = x0 + down((roomWidth - width) / ratio / 2) - frame.left;
-    const top = y0 + down((roomHeight - height) / ratio / 2) - frame.top;
-    // The layout keeps 1/64 CSS px: rounded up, the canvas covers its last device pixels.
-    const css = (device) => Math.ceil((device / ratio) * 64 - 1e-6) / 64;
-    style.width = `${css(width)}px`;
-    style.height = `${css(height)}px`;
-    style.left = `${left}px`;
-    style.top = `${top}px`;
+    const { multiple, whole } = fitted;
+    style.width = `${fitted.cssWidth}px`;
+    style.height = `${fitted.cssHeight}px`;
+    style.left = `${fitted.left}px`;
+    style.top = `${fitted.top}px`;
     style.imageRendering = whole ? 'pixelated' : 'auto';
     if (multiple !== this.multiple || this.canvas.width !== Width * multiple) {
       this.multiple = multiple;
@@ -414,6 +360,6 @@ export class Screen {
         this.copyRect(0, 0, Width, Height); // before the first frame there is nothing to copy
       }
     }
-    this.layout = { scale, multiple, ratio, whole, width, height, frame: [frame.left, frame.top, frame.width, frame.height] };
+    this.layout = { ...fitted, ratio, frame: [frame.left, frame.top, frame.width, frame.height] };
   }
 }

@@ -10,25 +10,8 @@ const AudioLagSeconds = 0.06;
 // The context is suspended once the speaker has been silent this long.
 const SuspendAfterMs = 500;
 
-// A record of what was asked for, kept only when a test asks for it (?log), up to a bound.
-export class BoundedLog {
-  constructor(limit) {
-    this.limit = limit;
-    this.entries = [];
-    this.dropped = 0;
-  }
-
-  push(entry) {
-    if (this.entries.length < this.limit) {
-      this.entries.push(entry);
-    } else {
-      this.dropped++;
-    }
-  }
-}
-
 export class Sound {
-  // toneLog: a BoundedLog of the tones asked for ([moment in microseconds, hertz]), or null.
+  // toneLog: a log (hooks.js) of the tones asked for ([moment in microseconds, hertz]), or null.
   constructor(toneLog) {
     this.audio = null;
     this.speaker = null; // gain of the tone

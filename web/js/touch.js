@@ -1,15 +1,21 @@
 // Touch: the row of on-screen keys for what a phone's keyboard lacks (each a button whose
 // data-key is the KeyboardEvent key value it stands for), and the text a system keyboard or
 // an IME sends as text input, with no key codes. Neither takes the focus from the screen.
-// The on-screen keys: the KeyboardEvent key value, the label and the name a screen reader says.
+//
+// A word the system keyboard is composing (Android's keyboards compose every word) reaches
+// the program whole when the composition ends. A tap on an on-screen key or on the screen
+// ends it first: the composed letters go to the program, then the key tapped, and the
+// keyboard's late end of that composition brings nothing twice.
+// The on-screen keys, named as the programs name them: the KeyboardEvent key value, the label
+// and the name a screen reader says.
 const Keys = [
   ['Escape', 'Esc', 'Esc'],
   ['F1', 'F1', 'F1, ayuda'],
   ['Tab', 'Tab', 'Tabulador'],
-  ['Enter', 'Intro', 'Intro'],
+  ['Enter', 'Enter', 'Enter'],
   ['Backspace', '⌫', 'Retroceso'],
-  ['PageUp', 'RePág', 'Página anterior'],
-  ['PageDown', 'AvPág', 'Página siguiente'],
+  ['PageUp', 'PageUp', 'PageUp, página anterior'],
+  ['PageDown', 'PageDown', 'PageDown, página siguiente'],
   ['ArrowLeft', '←', 'Flecha izquierda'],
   ['ArrowRight', '→', 'Flecha derecha'],
   ['ArrowUp', '↑', 'Flecha arriba'],
@@ -39,14 +45,46 @@ export class TouchKeys {
     row.addEventListener('click', (e) => {
       const button = e.target.closest('button[data-key]');
       if (button) {
+        this.endComposition();
         this.onKey(button.dataset.key);
       }
     });
+    this.composing = false;
+    this.composed = ''; // the word being composed
     input.addEventListener('beforeinput', (e) => this.onBeforeInput(e));
+    input.addEventListener('compositionstart', () => {
+      this.composing = true;
+      this.composed = '';
+    });
+    input.addEventListener('compositionupdate', (e) => {
+      this.composed = e.data || '';
+    });
     input.addEventListener('compositionend', (e) => {
-      this.type(e.data || '');
+      if (this.composing) {
+        this.composing = false;
+        this.type(e.data ?? this.composed);
+      }
+      this.composed = '';
       input.value = '';
     });
+  }
+
+  // A composition under way ends here: its word goes to the program now, and the system
+  // keyboard starts afresh (the text input loses and takes back the focus).
+  endComposition() {
+    if (!this.composing) {
+      return;
+    }
+    this.composing = false;
+    const word = this.composed;
+    this.composed = '';
+    this.type(word);
+    const focused = document.activeElement === this.input;
+    this.input.value = '';
+    if (focused) {
+      this.input.blur();
+      this.input.focus({ preventScroll: true });
+    }
   }
 
   onBeforeInput(e) {
@@ -71,6 +109,7 @@ export class TouchKeys {
 
   show(on) {
     this.row.hidden = !on;
+    document.documentElement.classList.toggle('with-keys', on);
   }
 
   shown() {
