@@ -70,7 +70,14 @@ test-asan:
 as_user = $(if $(and $(SUDO_USER),$(filter 0,$(shell id -u))),sudo -u "$(SUDO_USER)" --)
 give_back = if [ "$$(id -u)" -eq 0 ]; then chown --reference=build $(1); fi
 
+# Without the rights to write under PREFIX (the nearest directory of it that exists), one line
+# says how, before anything is built.
 install:
+	@d="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$d" ]; do d=$$(dirname "$$d"); done; \
+	if [ ! -w "$$d" ]; then \
+	    echo "make install: no permission to write in $$d: run \`sudo make install$(if $(filter-out /usr/local,$(PREFIX)), PREFIX=$(PREFIX))\`" >&2; \
+	    exit 1; \
+	fi
 	$(PACKAGES) build
 	$(as_user) $(MAKE) --no-print-directory install-build JOBS=$(JOBS)
 	cmake -DBUILD_DIR=build/release -DPREFIX="$(PREFIX)" -DDESTDIR="$(DESTDIR)" \
@@ -90,7 +97,7 @@ uninstall:
 # build/package (tools/build-package), with Debian's compiler flags and reproducibly: the
 # .deb lands in build/package and build/.
 package:
-	$(PACKAGES) build package
+	$(PACKAGES) build test package
 	tools/build-package build/package $(JOBS)
 	cp build/package/sicxe-tools_*.deb build/
 

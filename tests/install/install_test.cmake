@@ -4,7 +4,10 @@
 # both manual pages in both languages, rendering without a warning, the desktop entries and
 # the icon they name); then uninstalls from that record and checks that nothing is left but
 # the directory that was there before.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -P install_test.cmake
+# INSTALL_DOCS is the build's SX_INSTALL_DOCS: when off (the Debian package's build, where
+# debhelper installs them) the copyright file and the changelog are not expected.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... [-DINSTALL_DOCS=OFF]
+#         -P install_test.cmake
 cmake_minimum_required(VERSION 3.20)
 set(_root "${WORK_DIR}/root")
 set(_list "${WORK_DIR}/installed-files.txt")
@@ -22,6 +25,9 @@ file(STRINGS "${_list}" _recorded)
 
 # The files: those of installed-files.txt, each in the record, and nothing else in the tree.
 file(STRINGS "${SOURCE_DIR}/tests/install/installed-files.txt" _wanted REGEX "^[^#]")
+if(DEFINED INSTALL_DOCS AND NOT INSTALL_DOCS)
+  list(FILTER _wanted EXCLUDE REGEX "^share/doc/")
+endif()
 set(_expected)
 foreach(_file IN LISTS _wanted)
   list(APPEND _expected "${_root}/usr/${_file}")
@@ -40,8 +46,12 @@ endif()
 # The directories: the record holds those the install created, and only those.
 set(_dirs ${_recorded})
 list(FILTER _dirs INCLUDE REGEX "/$")
-foreach(_dir IN ITEMS usr/bin/ usr/share/man/man1/ usr/share/man/es/ usr/share/man/es/man1/
-                      usr/share/icons/hicolor/16x16/apps/ usr/share/doc/sicxe-tools/)
+set(_created usr/bin/ usr/share/man/man1/ usr/share/man/es/ usr/share/man/es/man1/
+             usr/share/icons/hicolor/16x16/apps/)
+if(NOT DEFINED INSTALL_DOCS OR INSTALL_DOCS)
+  list(APPEND _created usr/share/doc/sicxe-tools/)
+endif()
+foreach(_dir IN LISTS _created)
   if(NOT "${_root}/${_dir}" IN_LIST _dirs)
     message(FATAL_ERROR "the created directory ${_dir} is not recorded: ${_dirs}")
   endif()
