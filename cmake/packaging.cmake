@@ -35,7 +35,7 @@ add_custom_target(sx_man_pages ALL DEPENDS ${_sx_man_pages})
 # The icon, drawn by tools/make-icons from packaging/icon.txt with the screen's font and
 # palette: PNGs of every size in hicolor, and the SVG as its scalable one.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(SX_ICON_SIZES 16 32 48 64 128 192 256 512)
+set(SX_ICON_SIZES 16 22 24 32 48 64 128 192 256 512)
 set(_sx_icon_dir ${PROJECT_BINARY_DIR}/icons)
 set(_sx_icons ${_sx_icon_dir}/${SX_PACKAGE_NAME}.svg)
 foreach(_size IN LISTS SX_ICON_SIZES)
@@ -90,6 +90,20 @@ if(BUILD_TESTING AND NOT SX_FUZZ)
                    -DWORK_DIR=${PROJECT_BINARY_DIR}/install-test
                    -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DINSTALL_DOCS=${SX_INSTALL_DOCS}
                    -P ${PROJECT_SOURCE_DIR}/tests/install/install_test.cmake)
+endif()
+
+# The icon of every size drawn for it, and the SVG whole in librsvg at 24 and 48 px (compared
+# with the PNGs of those sizes).
+if(BUILD_TESTING AND NOT SX_FUZZ)
+  find_program(SX_RSVG_CONVERT rsvg-convert)
+  if(SX_RSVG_CONVERT)
+    add_test(NAME Icon.DrawnForEachSizeAndTheSvgRendersWhole
+             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/icon_test.py
+                     ${_sx_icon_dir} ${PROJECT_SOURCE_DIR}/src/platform/palette.hpp
+                     ${SX_RSVG_CONVERT})
+  else()
+    message(NOTICE "Icon test left out: missing Debian package librsvg2-bin (rsvg-convert)")
+  endif()
 endif()
 
 # Everything an install takes from the build, so that `make install` builds only that.
