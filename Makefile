@@ -127,7 +127,7 @@ check-format:
 # Static checks. check-shell: shellcheck over every shell script (those whose first line runs
 # sh or bash). check-tidy: clang-tidy-16 with the committed .clang-tidy over the C++ files of
 # the dev build (its compile_commands.json), src, tests and bench; any finding fails it.
-SHELL_SCRIPTS = $(shell grep -rlE '^\#!(/usr/bin/env |/bin/)(ba)?sh' .ci tools tests --exclude-dir=node_modules)
+SHELL_SCRIPTS = $(shell grep -rlE '^\#!(/usr/bin/env |/bin/)(ba)?sh' .ci tools tests packaging debian/tests --exclude-dir=node_modules)
 TIDY_FILES = $(CURDIR)/(src|tests|bench)/.*\.cpp$$
 
 .PHONY: check-shell check-tidy

@@ -100,14 +100,23 @@ else()
   message(STATUS "man not found: the pages' rendering is not checked")
 endif()
 
-# Each desktop entry names an icon that was installed.
+# Each desktop entry names an icon that was installed, and starts its program through the
+# menu's launcher where it was installed (the prefix of the install).
 foreach(_program IN ITEMS sxasm sxcalc)
   file(STRINGS "${_root}/usr/share/applications/${_program}.desktop" _icon REGEX "^Icon=")
   string(REPLACE "Icon=" "" _icon "${_icon}")
   if(NOT EXISTS "${_root}/usr/share/icons/hicolor/48x48/apps/${_icon}.png")
     message(FATAL_ERROR "${_program}.desktop names the icon '${_icon}', which is not installed")
   endif()
+  file(STRINGS "${_root}/usr/share/applications/${_program}.desktop" _exec REGEX "^Exec=")
+  if(NOT _exec STREQUAL "Exec=/usr/libexec/sicxe-tools/menu-start ${_program}")
+    message(FATAL_ERROR "${_program}.desktop: ${_exec}")
+  endif()
 endforeach()
+execute_process(COMMAND test -x "${_root}/usr/libexec/sicxe-tools/menu-start" RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "the menu's launcher is not executable")
+endif()
 
 find_program(_validate desktop-file-validate)
 if(_validate)
