@@ -79,7 +79,14 @@ test-asan:
 as_user = $(if $(and $(SUDO_USER),$(filter 0,$(shell id -u))),sudo -u "$(SUDO_USER)" --)
 give_back = if [ "$$(id -u)" -eq 0 ]; then chown --reference=build $(1); fi
 
+# Without the rights to write under PREFIX (the nearest directory of it that exists), one line
+# says how, before anything is built.
 install:
+	@d="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$d" ]; do d=$$(dirname "$$d"); done; \
+	if [ ! -w "$$d" ]; then \
+	    echo "make install: no permission to write in $$d: run \`sudo make install$(if $(filter-out /usr/local,$(PREFIX)), PREFIX=$(PREFIX))\`" >&2; \
+	    exit 1; \
+	fi
 	$(call need,build)
 	$(as_user) $(MAKE) --no-print-directory install-build JOBS=$(JOBS)
 	cmake -DBUILD_DIR=build/release -DPREFIX="$(PREFIX)" -DDESTDIR="$(DESTDIR)" \
@@ -99,7 +106,7 @@ uninstall:
 # build/package (tools/build-package), with Debian's compiler flags and reproducibly: the
 # .deb lands in build/package and build/.
 package:
-	$(call need,build package)
+	$(call need,build test package)
 	tools/build-package build/package $(JOBS)
 	cp build/package/sicxe-tools_*.deb build/
 
@@ -129,7 +136,7 @@ check-format:
 # Static checks. check-shell: shellcheck over every shell script (those whose first line runs
 # sh or bash). check-tidy: clang-tidy-16 with the committed .clang-tidy over the C++ files of
 # the dev build (its compile_commands.json), src, tests and bench; any finding fails it.
-SHELL_SCRIPTS = $(shell grep -rlE '^\#!(/usr/bin/env |/bin/)(ba)?sh' .ci tools tests --exclude-dir=node_modules)
+SHELL_SCRIPTS = $(shell grep -rlE '^\#!(/usr/bin/env |/bin/)(ba)?sh' .ci tools tests packaging debian/tests --exclude-dir=node_modules)
 TIDY_FILES = $(CURDIR)/(src|tests|bench)/.*\.cpp$$
 
 .PHONY: check-shell check-tidy

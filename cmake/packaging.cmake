@@ -27,15 +27,57 @@ foreach(_program IN LISTS SX_PROGRAMS)
     list(APPEND _sx_man_pages ${_gz})
     install(FILES ${_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/${_sub}man1)
   endforeach()
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/${_program}.desktop
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endforeach()
 add_custom_target(sx_man_pages ALL DEPENDS ${_sx_man_pages})
+
+# The menu's start of the programs (packaging/menu-start.in): on a refused date it keeps the
+# terminal's window open under the program's message until a key. The dates are the programs'
+# own, read from the runtime's table.
+file(STRINGS ${PROJECT_SOURCE_DIR}/src/runtime/startup.cpp _sx_dates_line REGEX "RefusedDates =")
+string(REGEX MATCHALL "{([0-9]+), ([0-9]+)}" _sx_dates "${_sx_dates_line}")
+set(SX_REFUSED_DATES)
+foreach(_date IN LISTS _sx_dates)
+  string(REGEX MATCH "([0-9]+), ([0-9]+)" _ "${_date}")
+  set(_month ${CMAKE_MATCH_1})
+  set(_day ${CMAKE_MATCH_2})
+  foreach(_part IN ITEMS _month _day)
+    if(${_part} LESS 10)
+      set(${_part} 0${${_part}})
+    endif()
+  endforeach()
+  list(APPEND SX_REFUSED_DATES ${_month}-${_day})
+endforeach()
+list(LENGTH SX_REFUSED_DATES _count)
+if(NOT _count EQUAL 4)
+  message(FATAL_ERROR "src/runtime/startup.cpp: ${_count} refused dates read, 4 expected")
+endif()
+list(JOIN SX_REFUSED_DATES "|" SX_REFUSED_DATES)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/menu-start.in ${PROJECT_BINARY_DIR}/packaging/menu-start
+               @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+               GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(SX_MENU_START_DIR ${CMAKE_INSTALL_LIBEXECDIR}/${SX_PACKAGE_NAME})
+install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/menu-start DESTINATION ${SX_MENU_START_DIR})
+
+# The desktop entries start the programs through it, by its installed path: their Exec line is
+# filled in at install time, with the prefix of the install, in a scratch directory outside the
+# build (which may belong to another user than the one who installs).
+foreach(_program IN LISTS SX_PROGRAMS)
+  install(CODE "
+set(SX_MENU_START \"\${CMAKE_INSTALL_PREFIX}/${SX_MENU_START_DIR}/menu-start\")
+execute_process(COMMAND mktemp -d OUTPUT_VARIABLE _scratch OUTPUT_STRIP_TRAILING_WHITESPACE)
+configure_file(\"${PROJECT_SOURCE_DIR}/packaging/${_program}.desktop\"
+               \"\${_scratch}/${_program}.desktop\" @ONLY)
+file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
+     TYPE FILE PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+     FILES \"\${_scratch}/${_program}.desktop\")
+file(REMOVE_RECURSE \"\${_scratch}\")
+")
+endforeach()
 
 # The icon, drawn by tools/make-icons from packaging/icon.txt with the screen's font and
 # palette: PNGs of every size in hicolor, and the SVG as its scalable one.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(SX_ICON_SIZES 16 32 48 64 128 192 256 512)
+set(SX_ICON_SIZES 16 22 24 32 48 64 128 192 256 512)
 set(_sx_icon_dir ${PROJECT_BINARY_DIR}/icons)
 set(_sx_icons ${_sx_icon_dir}/${SX_PACKAGE_NAME}.svg)
 foreach(_size IN LISTS SX_ICON_SIZES)
@@ -89,7 +131,22 @@ if(BUILD_TESTING AND NOT SX_FUZZ)
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
                    -DWORK_DIR=${PROJECT_BINARY_DIR}/install-test
                    -DSOURCE_DIR=${PROJECT_SOURCE_DIR} "-DPROGRAMS=${SX_PROGRAMS}"
+                   -DINSTALL_DOCS=${SX_INSTALL_DOCS}
                    -P ${PROJECT_SOURCE_DIR}/tests/install/install_test.cmake)
+endif()
+
+# The icon of every size drawn for it, and the SVG whole in librsvg at 24 and 48 px (compared
+# with the PNGs of those sizes).
+if(BUILD_TESTING AND NOT SX_FUZZ)
+  find_program(SX_RSVG_CONVERT rsvg-convert)
+  if(SX_RSVG_CONVERT)
+    add_test(NAME Icon.DrawnForEachSizeAndTheSvgRendersWhole
+             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/tools/icon_test.py
+                     ${_sx_icon_dir} ${PROJECT_SOURCE_DIR}/src/platform/palette.hpp
+                     ${SX_RSVG_CONVERT})
+  else()
+    message(NOTICE "Icon test left out: missing Debian package librsvg2-bin (rsvg-convert)")
+  endif()
 endif()
 
 # Everything an install takes from the build, so that `make install` builds only that.

@@ -2,5 +2,5 @@
 #include "platform/terminal/terminal.hpp"
 
 int main() {
-    return platform::runOnTerminal("sxasm", [] { sxasm::runAssembler(); });
+    return platform::runOnTerminal("sxasm", sxasm::WindowTitle, [] { sxasm::runAssembler(); });
 }

@@ -2,5 +2,5 @@
 #include "platform/terminal/terminal.hpp"
 
 int main() {
-    return platform::runOnTerminal("sxcalc", [] { sxcalc::runCalculator(); });
+    return platform::runOnTerminal("sxcalc", sxcalc::WindowTitle, [] { sxcalc::runCalculator(); });
 }

@@ -4,7 +4,9 @@
 # both manual pages in both languages, rendering without a warning, the desktop entries and
 # the icon they name); then uninstalls from that record and checks that nothing is left but
 # the directory that was there before.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DPROGRAMS=sxasm;sxcalc;...
+# INSTALL_DOCS is the build's SX_INSTALL_DOCS: when off (the Debian package's build, where
+# debhelper installs them) the copyright file and the changelog are not expected.
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DPROGRAMS=sxasm;sxcalc;... [-DINSTALL_DOCS=OFF]
 #         -P install_test.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT PROGRAMS)
@@ -26,6 +28,9 @@ file(STRINGS "${_list}" _recorded)
 
 # The files: those of installed-files.txt, each in the record, and nothing else in the tree.
 file(STRINGS "${SOURCE_DIR}/tests/install/installed-files.txt" _wanted REGEX "^[^#]")
+if(DEFINED INSTALL_DOCS AND NOT INSTALL_DOCS)
+  list(FILTER _wanted EXCLUDE REGEX "^share/doc/")
+endif()
 set(_expected)
 foreach(_file IN LISTS _wanted)
   list(APPEND _expected "${_root}/usr/${_file}")
@@ -44,8 +49,12 @@ endif()
 # The directories: the record holds those the install created, and only those.
 set(_dirs ${_recorded})
 list(FILTER _dirs INCLUDE REGEX "/$")
-foreach(_dir IN ITEMS usr/bin/ usr/share/man/man1/ usr/share/man/es/ usr/share/man/es/man1/
-                      usr/share/icons/hicolor/16x16/apps/ usr/share/doc/sicxe-tools/)
+set(_created usr/bin/ usr/share/man/man1/ usr/share/man/es/ usr/share/man/es/man1/
+             usr/share/icons/hicolor/16x16/apps/)
+if(NOT DEFINED INSTALL_DOCS OR INSTALL_DOCS)
+  list(APPEND _created usr/share/doc/sicxe-tools/)
+endif()
+foreach(_dir IN LISTS _created)
   if(NOT "${_root}/${_dir}" IN_LIST _dirs)
     message(FATAL_ERROR "the created directory ${_dir} is not recorded: ${_dirs}")
   endif()
@@ -97,14 +106,23 @@ else()
   message(STATUS "man not found: the pages' rendering is not checked")
 endif()
 
-# Each desktop entry names an icon that was installed.
+# Each desktop entry names an icon that was installed, and starts its program through the
+# menu's launcher where it was installed (the prefix of the install).
 foreach(_program IN LISTS PROGRAMS)
   file(STRINGS "${_root}/usr/share/applications/${_program}.desktop" _icon REGEX "^Icon=")
   string(REPLACE "Icon=" "" _icon "${_icon}")
   if(NOT EXISTS "${_root}/usr/share/icons/hicolor/48x48/apps/${_icon}.png")
     message(FATAL_ERROR "${_program}.desktop names the icon '${_icon}', which is not installed")
   endif()
+  file(STRINGS "${_root}/usr/share/applications/${_program}.desktop" _exec REGEX "^Exec=")
+  if(NOT _exec STREQUAL "Exec=/usr/libexec/sicxe-tools/menu-start ${_program}")
+    message(FATAL_ERROR "${_program}.desktop: ${_exec}")
+  endif()
 endforeach()
+execute_process(COMMAND test -x "${_root}/usr/libexec/sicxe-tools/menu-start" RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "the menu's launcher is not executable")
+endif()
 
 find_program(_validate desktop-file-validate)
 if(_validate)

@@ -276,7 +276,9 @@ bool sameTermios(const termios& a, const termios& b) {
 }
 
 PtyTerminal::PtyTerminal(std::vector<std::string> argv, const PtyOptions& options)
-    : screen_(options.columns, options.rows) {
+    : screen_(options.columns, options.rows), titleBefore_(options.windowTitle) {
+    screen_.setTitle(options.windowTitle);
+    screen_.setTitleStack(options.titleStack);
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(options.columns);
     ws.ws_row = static_cast<unsigned short>(options.rows);
@@ -641,6 +643,13 @@ termios PtyTerminal::termiosNow() const {
     }
     if (!screen_.penIsDefault()) {
         faults += "attributes not reset\n";
+    }
+    const bool saved = screen_.titlePushes() > 0;
+    if (screen_.titlePushes() != screen_.titlePops() ||
+        (screen_.title() != titleBefore_ && (saved || !screen_.title().empty()))) {
+        faults += "window title \"" + screen_.title() + "\" (before: \"" + titleBefore_ + "\", " +
+                  std::to_string(screen_.titlePushes()) + " saved, " +
+                  std::to_string(screen_.titlePops()) + " restored)\n";
     }
     if (faults.empty()) {
         return ::testing::AssertionSuccess();

@@ -79,6 +79,10 @@ struct PtyOptions {
     // them does: the pseudo-terminal and the emulator take the size asked for. Otherwise they
     // are ignored, as most terminals do. Either way sizeRequests() lists them.
     bool answerSizeRequests = false;
+    // The window's title before the program starts, and whether the terminal keeps a stack of
+    // titles (CSI 22 t / 23 t) as xterm and VTE do; the screen's title() follows the output.
+    std::string windowTitle = "Terminal";
+    bool titleStack = true;
 };
 
 struct ExitStatus {
@@ -151,7 +155,8 @@ class PtyTerminal {
     // The DOS colours of len cells from (column, row), with a dump on failure.
     ::testing::AssertionResult colourIs(int column, int row, int len, int fg, int bg) const;
     // The terminal as the program found it: termios equal to the start, the main screen,
-    // the cursor visible, no mouse reporting, autowrap on, attributes reset.
+    // the cursor visible, no mouse reporting, autowrap on, attributes reset, and the window's
+    // title as before (every save of it restored), or reset to empty where none was saved.
     ::testing::AssertionResult terminalRestored() const;
     // The terminal's termios when the program started, and now.
     const termios& termiosAtStart() const { return before_; }
@@ -174,6 +179,7 @@ class PtyTerminal {
     bool ended_ = false;
     ExitStatus status_{};
     termios before_{};
+    std::string titleBefore_;
     std::string output_;
     bool answerSizeRequests_ = false;
     std::vector<std::pair<int, int>> sizeRequests_;

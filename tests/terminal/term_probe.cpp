@@ -22,12 +22,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 using platform::operator""_cp;
 
 using toolkit::Colour;
 
 namespace {
+
+// The window's title while the probe runs (the tests compare it).
+constexpr std::string_view ProbeTitle = "Prueba del terminal — ñandú";
 
 constexpr int LogRow = 6;
 constexpr int LogColumn = 3;
@@ -224,5 +228,5 @@ void probe() {
 } // namespace
 
 int main() {
-    return platform::runOnTerminal("sx_term_probe", probe);
+    return platform::runOnTerminal("sx_term_probe", ProbeTitle, probe);
 }

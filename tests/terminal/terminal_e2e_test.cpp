@@ -426,6 +426,86 @@ TEST(ProbeGrow, AWindowResizedByTheUserSinceIsNotAskedBack) {
     EXPECT_EQ(t.screen().columns(), 120);
 }
 
+// The window's title: the program's while it runs, the old one back at the end, through the
+// title stack where the terminal has one and a plain reset elsewhere; nothing where the
+// terminal keeps no title.
+const std::string ProbeWindowTitle = "Prueba del terminal — ñandú";
+
+struct TitleCase {
+    const char* name;
+    std::vector<std::string> env;
+    bool titled;    // the title is set at all
+    bool stack;     // saved and brought back (else reset to empty)
+    bool xtermUtf8; // xterm told the title is UTF-8
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProbeTitleCase : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(ProbeTitleCase, TheProgramsTitleWhileItRunsAndTheOldOneAfter) {
+    const TitleCase& c = GetParam();
+    PtyOptions options;
+    options.env = c.env;
+    PtyTerminal t({Probe}, options);
+    ASSERT_TRUE(ready(t));
+    const auto& s = t.screen();
+    EXPECT_EQ(s.title(), c.titled ? ProbeWindowTitle : "Terminal");
+    EXPECT_EQ(s.titlePushes(), c.stack ? 1 : 0);
+    EXPECT_EQ(t.output().find("\x1b[>2t") != std::string::npos, c.xtermUtf8);
+    t.type("Q");
+    ASSERT_TRUE(t.waitExit().exited);
+    EXPECT_TRUE(t.terminalRestored());
+    EXPECT_EQ(s.title(), c.titled && !c.stack ? "" : "Terminal");
+    EXPECT_EQ(s.titlePops(), c.stack ? 1 : 0);
+    if (c.titled) {
+        // Set once, and (without the stack) reset once.
+        const std::vector<std::string> set = c.stack
+                                                 ? std::vector<std::string>{ProbeWindowTitle}
+                                                 : std::vector<std::string>{ProbeWindowTitle, ""};
+        EXPECT_EQ(s.titlesSet(), set);
+        // xterm's UTF-8 title mode is given back after the title.
+        EXPECT_EQ(t.output().find("\x1b[>2T") != std::string::npos, c.xtermUtf8);
+    } else {
+        EXPECT_EQ(t.output().find("\x1b]"), std::string::npos);
+        EXPECT_TRUE(s.titlesSet().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, ProbeTitleCase,
+    ::testing::Values(
+        TitleCase{"Xterm", {"XTERM_VERSION=XTerm(379)"}, true, true, true},
+        TitleCase{"Vte", {"VTE_VERSION=7006"}, true, true, false},
+        TitleCase{"Unknown", {}, true, false, false},
+        TitleCase{"Konsole", {"KONSOLE_VERSION=221202"}, true, false, false},
+        TitleCase{"TmuxInsideVte", {"TERM=tmux-256color", "VTE_VERSION=7006"}, true, false, false},
+        TitleCase{"LinuxConsole", {"TERM=linux"}, false, false, false},
+        TitleCase{"Vt220", {"TERM=vt220"}, false, false, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ProbeTitle, AStopGivesTheOldTitleBackAndContinueSetsItAgain) {
+    PtyOptions options;
+    options.env = {"VTE_VERSION=7006"};
+    PtyTerminal t({Probe}, options);
+    ASSERT_TRUE(ready(t));
+    ASSERT_EQ(t.screen().title(), ProbeWindowTitle);
+    t.sendSignal(SIGTSTP);
+    ASSERT_TRUE(t.waitUntil([&] { return !t.screen().altScreen(); }));
+    EXPECT_EQ(t.screen().title(), "Terminal");
+    t.sendSignal(SIGCONT);
+    ASSERT_TRUE(t.waitUntil([&] { return t.screen().altScreen(); }));
+    ASSERT_TRUE(ready(t));
+    EXPECT_EQ(t.screen().title(), ProbeWindowTitle);
+    t.sendSignal(SIGTERM);
+    EXPECT_EQ(t.waitExit().code, 128 + SIGTERM);
+    EXPECT_TRUE(t.terminalRestored());
+    EXPECT_EQ(t.screen().title(), "Terminal");
+    EXPECT_EQ(t.screen().titlePushes(), 2);
+}
+
 TEST(ProbeSize, LargerTerminalDrawsTopLeftAndClearsTheRest) {
     PtyOptions options;
     options.columns = 100;
@@ -457,8 +537,11 @@ class ProbeExit : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ProbeExit, RestoresTheTerminal) {
     const ExitCase& c = GetParam();
-    PtyTerminal t({Probe});
+    PtyOptions options;
+    options.env = {"XTERM_VERSION=XTerm(379)"}; // a title stack: the title too must come back
+    PtyTerminal t({Probe}, options);
     ASSERT_TRUE(ready(t));
+    ASSERT_EQ(t.screen().title(), ProbeWindowTitle);
     t.type("MC"); // mouse reporting on, a block cursor: both must be undone
     ASSERT_TRUE(
         t.waitUntil([&] { return t.screen().mouseMode() != 0 && t.screen().cursorVisible(); }));

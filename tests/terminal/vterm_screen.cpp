@@ -28,6 +28,10 @@ struct VtCallbacks {
         case VTERM_PROP_MOUSE:
             self->mouseMode_ = value->number;
             break;
+        case VTERM_PROP_TITLE:
+            self->title_ = value->string != nullptr ? value->string : "";
+            self->titlesSet_.push_back(self->title_);
+            break;
         default:
             break;
         }
@@ -43,10 +47,27 @@ struct VtCallbacks {
     // The sequences libvterm does not handle itself.
     static int csi(const char* leader, const long args[], int argcount, const char* intermed,
                    char command, void* user) {
+        auto* self = static_cast<VtScreen*>(user);
         if (command == 't' && leader == nullptr && intermed == nullptr && argcount == 3 &&
             CSI_ARG(args[0]) == 8) {
-            static_cast<VtScreen*>(user)->sizeRequests_.emplace_back(
-                static_cast<int>(CSI_ARG(args[2])), static_cast<int>(CSI_ARG(args[1])));
+            self->sizeRequests_.emplace_back(static_cast<int>(CSI_ARG(args[2])),
+                                             static_cast<int>(CSI_ARG(args[1])));
+        }
+        // The title stack: 22 saves, 23 restores; the second argument names the window title
+        // (0 both, 2 the window's; 1, the icon's alone, leaves the window title be).
+        if (command == 't' && leader == nullptr && intermed == nullptr && argcount >= 1 &&
+            (CSI_ARG(args[0]) == 22 || CSI_ARG(args[0]) == 23)) {
+            const long which = argcount >= 2 && !CSI_ARG_IS_MISSING(args[1]) ? CSI_ARG(args[1]) : 0;
+            const bool push = CSI_ARG(args[0]) == 22;
+            ++(push ? self->titlePushes_ : self->titlePops_);
+            if (self->titleStackOn_ && which != 1) {
+                if (push) {
+                    self->titleStack_.push_back(self->title_);
+                } else if (!self->titleStack_.empty()) {
+                    self->title_ = self->titleStack_.back();
+                    self->titleStack_.pop_back();
+                }
+            }
         }
         return 1;
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -70,6 +71,19 @@ class VtScreen {
     // as (columns, rows); libvterm itself leaves them to the terminal's window.
     std::vector<std::pair<int, int>> takeSizeRequests();
 
+    // --- The window's title, as a desktop terminal keeps it (libvterm leaves it to the
+    // window): OSC 0 and OSC 2 set it; with the title stack (xterm's and VTE's), CSI 22 ; 0 t
+    // (or ; 2) saves it and CSI 23 ; 0 t (or ; 2) brings the last saved one back; without it
+    // both are ignored.
+    const std::string& title() const { return title_; }
+    // The title the window has before the program writes (as the shell left it).
+    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitleStack(bool on) { titleStackOn_ = on; }
+    // Saves and restores the output asked for, stack or not, and the titles it set, in order.
+    int titlePushes() const { return titlePushes_; }
+    int titlePops() const { return titlePops_; }
+    const std::vector<std::string>& titlesSet() const { return titlesSet_; }
+
   private:
     friend struct VtCallbacks;
     void scanModes(std::string_view bytes);
@@ -86,6 +100,12 @@ class VtScreen {
     int bells_ = 0;
     std::string replies_;
     std::vector<std::pair<int, int>> sizeRequests_;
+    std::string title_;
+    bool titleStackOn_ = true;
+    std::vector<std::string> titleStack_;
+    int titlePushes_ = 0;
+    int titlePops_ = 0;
+    std::vector<std::string> titlesSet_;
     // The DEC private mode scanner.
     int scanState_ = 0;
     std::string scanParams_;

@@ -31,9 +31,12 @@ bool TerminalMachine::start() {
     cfmakeraw(&raw);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    const std::string leave = writer_.leaveSequence();
-    const std::string enter = writer_.enterSequence(false);
-    const std::string enterWithMouse = writer_.enterSequence(true);
+    // The title goes with the terminal: given back when the terminal is left (a stop
+    // included), set again when it is taken.
+    const std::string titleOn = titleOnSequence(kind_.title, title_);
+    const std::string leave = writer_.leaveSequence() + titleOffSequence(kind_.title, title_);
+    const std::string enter = writer_.enterSequence(false) + titleOn;
+    const std::string enterWithMouse = writer_.enterSequence(true) + titleOn;
     if (!signals::install({in_, out_, saved, raw, leave, enter, enterWithMouse})) {
         return false;
     }

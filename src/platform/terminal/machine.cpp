@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include <linux/keyboard.h>
 #include <linux/tiocl.h>
@@ -50,9 +51,9 @@ TerminalKind classifyTerminal(const char* term, const char* colorterm, const cha
     return kind;
 }
 
-TerminalMachine::TerminalMachine(int inFd, int outFd, TerminalKind kind)
-    : in_(inFd), out_(outFd), kind_(kind), writer_(kind.colours, kind.cursor),
-      growth_(kind.growWindow) {
+TerminalMachine::TerminalMachine(int inFd, int outFd, TerminalKind kind, std::string title)
+    : in_(inFd), out_(outFd), kind_(kind), title_(std::move(title)),
+      writer_(kind.colours, kind.cursor), growth_(kind.growWindow) {
     if (kind.colours == ColourMode::Mono) {
         setVideoMode(MonoTextMode);
         setTextMode(MonoTextMode);

@@ -7,6 +7,7 @@
 #include "platform/terminal/keys.hpp"
 #include "platform/terminal/sound.hpp"
 #include "platform/terminal/window_size.hpp"
+#include "platform/terminal/window_title.hpp"
 #include "platform/terminal/writer.hpp"
 #include "platform/ticked_machine.hpp"
 
@@ -24,6 +25,8 @@ struct TerminalKind {
     bool linuxConsole = false;
     // Asked to grow to 80x25 when smaller (window_size.hpp).
     bool growWindow = false;
+    // How the window's title is set and given back (window_title.hpp).
+    TitleKind title;
 };
 
 // From TERM, COLORTERM and NO_COLOR (any of them may be null): monochrome with NO_COLOR
@@ -38,15 +41,17 @@ class TerminalMachine final : public TickedMachine {
     // in the kernel's buffer, and a pasting terminal waits for room there.
     static constexpr std::size_t TypeAheadCodes = 4096;
 
-    TerminalMachine(int inFd, int outFd, TerminalKind kind);
+    // title: the window's title while the program has the terminal (none when empty).
+    TerminalMachine(int inFd, int outFd, TerminalKind kind, std::string title = {});
     ~TerminalMachine() override;
     TerminalMachine(const TerminalMachine&) = delete;
     TerminalMachine& operator=(const TerminalMachine&) = delete;
 
-    // Takes the terminal over: signal handlers, raw mode, the alternate screen, the speaker.
+    // Takes the terminal over: signal handlers, raw mode, the alternate screen, the window's
+    // title, the speaker.
     // False (and nothing changed) when the input is no terminal.
     bool start();
-    // Gives the terminal back (termios, main screen, cursor, mouse, attributes) and
+    // Gives the terminal back (termios, main screen, cursor, mouse, attributes, title) and
     // silences the speaker. Safe to call more than once.
     void leave();
 
@@ -95,6 +100,7 @@ class TerminalMachine final : public TickedMachine {
     int in_;
     int out_;
     TerminalKind kind_;
+    std::string title_;
     ScreenWriter writer_;
     KeyDecoder decoder_;
     std::unique_ptr<ToneOutput> tone_;

@@ -25,9 +25,10 @@ struct SignalShared {
     int pipeWrite = -1;
     termios saved{};
     termios raw{};
-    char leave[160]{};
+    // Room for the sequences with a window title of some 150 UTF-8 bytes.
+    char leave[256]{};
     std::size_t leaveLength = 0;
-    char enter[2][96]{}; // without and with mouse reporting
+    char enter[2][320]{}; // without and with mouse reporting
     std::size_t enterLength[2]{};
     volatile sig_atomic_t active = 0;  // the terminal is ours (raw, alternate screen)
     volatile sig_atomic_t mouseOn = 0; // the terminal was told to report the mouse

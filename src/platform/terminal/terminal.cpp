@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <unistd.h>
 
 namespace platform {
 
-int runOnTerminal(const char* name, const std::function<void()>& program) {
+int runOnTerminal(const char* name, std::string_view title, const std::function<void()>& program) {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fprintf(stderr,
                      "%s: necesita una terminal (la entrada y la salida estándar no pueden estar "
@@ -29,7 +30,9 @@ int runOnTerminal(const char* name, const std::function<void()>& program) {
         term::classifyTerminal(termName, std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
     kind.growWindow = term::growsOnRequest(std::getenv("VTE_VERSION"), std::getenv("XTERM_VERSION"),
                                            std::getenv("KONSOLE_VERSION"));
-    term::TerminalMachine machine(STDIN_FILENO, STDOUT_FILENO, kind);
+    kind.title = term::titleKind(termName, std::getenv("VTE_VERSION"), std::getenv("XTERM_VERSION"),
+                                 std::getenv("KONSOLE_VERSION"));
+    term::TerminalMachine machine(STDIN_FILENO, STDOUT_FILENO, kind, std::string(title));
     if (!machine.start()) {
         std::fprintf(stderr, "%s: no se pudo preparar la terminal\n", name);
         return 1;

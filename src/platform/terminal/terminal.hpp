@@ -9,12 +9,14 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 namespace platform {
 
 // Sets the terminal up, binds the machine, runs the program and returns the process exit
 // status (when the program does not end the process itself). name ("sxasm") heads the
-// messages of a refused start.
-int runOnTerminal(const char* name, const std::function<void()>& program);
+// messages of a refused start; title (UTF-8) is the window's title while the program runs,
+// on terminals that keep one (window_title.hpp).
+int runOnTerminal(const char* name, std::string_view title, const std::function<void()>& program);
 
 } // namespace platform

@@ -25,12 +25,14 @@ bool capturing(const PtyTerminal& t) {
 
 TEST(TerminalRun, OneSessionFromTheSoundQuestionToTheClosingLine) {
     PtyOptions options;
-    options.fakeTime = "2026-03-10 10:00:00"; // a date the start-up gates accept
+    options.fakeTime = "2026-03-10 10:00:00";   // a date the start-up gates accept
+    options.env = {"XTERM_VERSION=XTerm(379)"}; // a terminal that keeps a stack of titles
     PtyTerminal t({SX_ASM_BINARY}, options);
 
     ASSERT_TRUE(t.waitForText(30, 15, " Activamos Sonidos?  [S/N]"));
     EXPECT_TRUE(t.colourIs(30, 15, 26, 14, 1));
     EXPECT_TRUE(t.screen().altScreen());
+    EXPECT_EQ(t.screen().title(), "sxasm — ensamblador de línea SIC/XE");
     t.type("n");
 
     ASSERT_TRUE(t.waitForText(22, 8, "Quelmar"));
@@ -87,6 +89,7 @@ TEST(TerminalRun, OneSessionFromTheSoundQuestionToTheClosingLine) {
     EXPECT_EQ(end.code, 0);
     EXPECT_TRUE(t.terminalRestored());
     EXPECT_FALSE(t.screen().altScreen());
+    EXPECT_EQ(t.screen().title(), "Terminal");
     const auto closing =
         t.screen().find("Quelmar, Ensamblador de Lineas SIC/XE - Proyecto Herramientas SIC/XE");
     ASSERT_NE(closing.second, 0) << t.screen().dump();

@@ -15,6 +15,7 @@ namespace {
 PtyOptions pinnedDate() {
     PtyOptions options;
     options.fakeTime = "2026-03-10 10:00:00";
+    options.env = {"VTE_VERSION=7006"}; // a terminal that keeps a stack of window titles
     return options;
 }
 
@@ -26,6 +27,7 @@ TEST(CalculatorTerminal, AboutCalculationErrorWindowAndClosingLine) {
     // The About box over the main screen; Enter confirms its OK button.
     ASSERT_TRUE(t.waitForText(26, 8, "Brevanto"));
     EXPECT_TRUE(t.screen().altScreen());
+    EXPECT_EQ(t.screen().title(), "sxcalc — calculadora de código objeto SIC/XE");
     EXPECT_EQ(t.screen().text(33, 1, 16), "Datos de Entrada");
     t.type(keys::Enter);
     ASSERT_TRUE(t.waitUntil([&] { return t.screen().text(26, 8, 8) != "Brevanto"; }))
@@ -86,6 +88,7 @@ TEST(CalculatorTerminal, AboutCalculationErrorWindowAndClosingLine) {
     ASSERT_TRUE(end.exited);
     EXPECT_EQ(end.code, 0);
     EXPECT_TRUE(t.terminalRestored());
+    EXPECT_EQ(t.screen().title(), "Terminal");
     // The normal screen now shows the closing line and the run time.
     const auto closing = t.screen().find("Proyecto Herramientas SIC/XE");
     ASSERT_NE(closing.second, 0) << t.screen().dump();
