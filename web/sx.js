@@ -5,26 +5,27 @@
 // benchmark (window.sx).
 import { Announcer } from './js/announce.js';
 import { Keyboard } from './js/keyboard.js';
-import { Program, RunEnd, StartError, buildOf, clockOffsetOf, startLoading } from './js/module.js';
+import { Program, RunEnd, StartError, hasJspi, startLoading } from './js/module.js';
+import { stepOfEvent } from './js/notation.js';
 import { keepOffline } from './js/offline.js';
+import { readOptions } from './js/options.js';
 import { Pointer } from './js/pointer.js';
 import { Screen } from './js/screen.js';
 import { BoundedLog, Sound } from './js/sound.js';
+import { Teacher } from './js/teacher.js';
 import { TouchKeys } from './js/touch.js';
 
 // The key that takes the focus out of the screen (the programs read no F6); the page's
 // help line names it.
 const LeaveKey = 'F6';
 
-const query = new URLSearchParams(location.search);
 const name = document.documentElement.dataset.program;
-const build = buildOf(query.get('jspi'));
+const options = readOptions(location.search, { program: name, jspiAvailable: hasJspi() });
+const { build, clock, logLimit } = options;
 // The module and the font load while the rest of the page sets up.
 const loading = startLoading(name, build.jspi, 'font/cp437-8x16.bin');
-const clock = clockOffsetOf(query.get('date'));
-// ?log (or ?log=N: at most N entries each) keeps the tones asked for and the keys typed, for
-// the tests; without it nothing is kept.
-const logLimit = query.has('log') ? Number.parseInt(query.get('log'), 10) || 100000 : 0;
+// Inside another site's page (an iframe) a small frame shows the screen alone (sx.css).
+document.documentElement.classList.toggle('embedded', window.top !== window.self);
 const keyLog = logLimit ? new BoundedLog(logLimit) : null;
 // The times from key to frame the benchmark reads, the latest ones only.
 const KeyTimesKept = 1000;
@@ -75,6 +76,7 @@ const program = new Program({
     if (screen.present(...args)) {
       pointer.forget();
     }
+    teacher.onPresent();
   },
   onIdle: settle,
   onEnd: finish,
@@ -82,6 +84,11 @@ const program = new Program({
 }, { name, jspi: build.jspi, clockOffset: clock.offset });
 const pointer = new Pointer(screen, program);
 const touchKeys = new TouchKeys(document.getElementById('keys'), typeInput, sendKey);
+const teacher = new Teacher({
+  name, screen, keyboard, options, idle: whenIdle, ended: () => program.ended,
+  send: (codes, step) => sendCodes(codes, performance.now(), step, true),
+  say: (notice) => say(notice.message, false),
+});
 
 function onDrawn(now, painted) {
   if (!painted) {
@@ -105,13 +112,25 @@ function onDrawn(now, painted) {
 
 function settle() {
   const idle = isIdle();
-  if (idle && !program.ended && screen.frames !== announcedFrame && screen.memory) {
+  const fresh = idle && !program.ended && screen.frames !== announcedFrame && screen.memory;
+  if (fresh) {
     announcedFrame = screen.frames;
     announcer.update(screen.cells(), screen.glyphs, screen.view.row);
+  }
+  if (idle) {
+    teacher.onWait(fresh);
   }
   if (idle && idleWaiters.length) {
     idleWaiters.splice(0).forEach((resolve) => resolve());
   }
+}
+
+// Resolves when the program waits for input with none left and its screen is drawn.
+function whenIdle() {
+  return new Promise((resolve) => {
+    idleWaiters.push(resolve);
+    settle();
+  });
 }
 
 function isIdle() {
@@ -156,13 +175,16 @@ function fail(e) {
 
 // --- Keys
 
-function sendCodes(codes, moment) {
+// step: the key in the key notation's terms (recorded by "Grabar"); a key of the user's ends a
+// replay.
+function sendCodes(codes, moment, step, replayed = false) {
   if (keyLog) {
     keyLog.push(codes);
   }
   if (program.ended) {
     return;
   }
+  teacher.onKey(step, replayed);
   keyAt = moment;
   program.pushKeys(codes);
 }
@@ -175,7 +197,7 @@ function sendKey(key) {
   }
   const codes = keyboard.codes(key, 0);
   if (codes.length > 0) {
-    sendCodes(codes, performance.now());
+    sendCodes(codes, performance.now(), { key, modifiers: 0 });
   }
 }
 
@@ -217,14 +239,14 @@ function onKey(e) {
     return; // the browser's key (zoom, a new tab, reload...)
   }
   if (program.ended) {
-    sendCodes(codes, e.timeStamp); // kept in the key log, read by nobody
+    sendCodes(codes, e.timeStamp, null); // kept in the key log, read by nobody
     return; // Tab and the rest are the browser's again
   }
   e.preventDefault();
   if (!onScreen) {
     focusScreen();
   }
-  sendCodes(codes, e.timeStamp);
+  sendCodes(codes, e.timeStamp, stepOfEvent(e));
 }
 
 function focusScreen() {
@@ -369,11 +391,8 @@ const sx = {
   text: () => screen.screenText.textContent,
   announced: () => announcer.text(),
   layout: () => screen.layout,
-  // Resolves when the program waits for input with none left and its screen is drawn.
-  idle: () => new Promise((resolve) => {
-    idleWaiters.push(resolve);
-    settle();
-  }),
+  idle: whenIdle,
+  ...teacher.hooks(),
   ended: () => program.ended,
   mouseShown: () => screen.mouseShown,
   glyphs: () => screen.glyphs.slice(),
@@ -410,11 +429,10 @@ document.addEventListener('visibilitychange', () => {
     screen.onShown();
   }
 });
-for (const notice of [clock.notice, build.notice]) {
-  if (notice) {
-    say(notice.message, false);
-  }
+for (const notice of options.notices) {
+  say(notice.message, false);
 }
+teacher.start();
 
 program.start(loading).catch((e) => {
   if (!(e instanceof RunEnd)) {

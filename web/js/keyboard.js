@@ -3,9 +3,9 @@
 // editions; the page only passes the event's key value and modifiers.
 
 // The modifier bits the module reads (platform::browser).
-const Shift = 1;
-const Ctrl = 2;
-const Alt = 4;
+export const Shift = 1;
+export const Ctrl = 2;
+export const Alt = 4;
 const AltGraph = 8;
 const Meta = 16;
 const KeyTextSize = 32;
@@ -40,9 +40,13 @@ export class Keyboard {
 
   // The codes of a KeyboardEvent.
   codesOf(e) {
-    const altGraph = e.getModifierState && e.getModifierState('AltGraph');
-    const modifiers = (e.shiftKey ? Shift : 0) | (e.ctrlKey ? Ctrl : 0) | (e.altKey ? Alt : 0) |
-      (altGraph ? AltGraph : 0) | (e.metaKey ? Meta : 0);
-    return this.codes(e.key, modifiers);
+    return this.codes(e.key, modifiersOf(e));
   }
+}
+
+// The modifier bits of a KeyboardEvent.
+export function modifiersOf(e) {
+  const altGraph = e.getModifierState && e.getModifierState('AltGraph');
+  return (e.shiftKey ? Shift : 0) | (e.ctrlKey ? Ctrl : 0) | (e.altKey ? Alt : 0) |
+    (altGraph ? AltGraph : 0) | (e.metaKey ? Meta : 0);
 }
