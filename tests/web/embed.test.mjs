@@ -59,7 +59,7 @@ after(() => {
 async function newPage() {
   const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
-  page.once('close', () => context.close());
+  page.once('close', () => context.close().catch(() => {})); // (the browser may be closing)
   const seen = { errors: [], refused: [], origins: new Set() };
   page.on('pageerror', (e) => seen.errors.push(String(e)));
   page.on('console', (m) => {

@@ -44,7 +44,7 @@ async function openPage(program, query, viewport = null) {
   const context = await env.browser.createBrowserContext();
   await context.overridePermissions(env.server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
   const page = await context.newPage();
-  page.once('close', () => context.close());
+  page.once('close', () => context.close().catch(() => {})); // (the browser may be closing)
   if (viewport) await page.setViewport(viewport);
   const opened = await open(context, env.server.url, program, query, page);
   return opened;
@@ -118,22 +118,34 @@ const Links = [
   },
 ];
 
+// A link opened in a page of the browser of on ({ server, browser }), or in one of openPage.
+async function checkLink(link, extra = '', on = null) {
+  const expected = headlessRun(link.program, [{ keys: link.keys }, { snap: 'end' }]);
+  assert.equal(expected.keysLeft, 0);
+  const query = `${link.query}&date=${OnDay}&log${extra}`;
+  const { page, errors, foreign } = on ? await open(on.browser, on.server.url, link.program, query) : await openPage(link.program, query);
+  await replayOver(page);
+  await idle(page);
+  assert.deepEqual(await page.evaluate(() => window.sx.replay()), { state: 'done', typed: link.keys.length });
+  sameScreen(await cells(page), expected.snaps.end, link.query);
+  assert.deepEqual((await page.evaluate(() => window.sx.keyLog())).flat(), codesOf(link.keys), 'the codes of the typed keys');
+  assert.deepEqual(errors, []);
+  assert.deepEqual(foreign, []);
+  await page.close();
+}
+
 describe('links that type an example', () => {
   for (const link of Links) {
-    it(`${link.program}.html${link.query} gives the screen of the same keys typed`, async () => {
-      const expected = headlessRun(link.program, [{ keys: link.keys }, { snap: 'end' }]);
-      assert.equal(expected.keysLeft, 0);
-      const { page, errors, foreign } = await openPage(link.program, `${link.query}&date=${OnDay}&log`);
-      await replayOver(page);
-      await idle(page);
-      assert.deepEqual(await page.evaluate(() => window.sx.replay()), { state: 'done', typed: link.keys.length });
-      sameScreen(await cells(page), expected.snaps.end, link.query);
-      assert.deepEqual((await page.evaluate(() => window.sx.keyLog())).flat(), codesOf(link.keys), 'the codes of the typed keys');
-      assert.deepEqual(errors, []);
-      assert.deepEqual(foreign, []);
-      await page.close();
-    });
+    it(`${link.program}.html${link.query} gives the screen of the same keys typed`, () => checkLink(link));
   }
+  it(`${Links[0].query} in the asyncified build (?jspi=0)`, () => checkLink(Links[0], '&jspi=0'));
+
+  describe('in Firefox', () => {
+    const firefox = useBrowser({ engine: 'firefox' });
+    for (const link of [Links[0], Links[3]]) {
+      it(`${link.program}.html${link.query}`, () => checkLink(link, '', firefox));
+    }
+  });
 
   it('a value that cannot be typed is named under the screen, and the program waits as usual', async () => {
     const first = headlessRun('sxasm', [{ snap: 'question' }]).snaps.question;
