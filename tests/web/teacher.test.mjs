@@ -235,7 +235,7 @@ const Copies = [
   { program: 'sxasm', first: ['n', 'Enter'], next: ['S'], items: ['LDA #3', 'STA 10,X', '+JSUB 1000', 'FIX', 'ADDR A,S'].map((line) => ({ text: line, keys: typed(line) })) },
   {
     program: 'sxcalc', first: ['Enter'], next: ['S'],
-    items: ['18,110010,3010', '00,010000,0003', '28,000001,0100', '0C,110000,0FF', '18,110100,6010'].map((c) => {
+    items: ['18,110010,3010', '00,010000,0003', '28,110001,0100', '0C,110000,0FF', '18,110100,6010'].map((c) => {
       const [opcode, flags, address] = c.split(',');
       return { text: c, keys: [...typed(opcode), 'Enter', ...typed(flags), ...typed(address)] };
     }),
@@ -301,7 +301,8 @@ describe('"Copiar resultado" and "Compartir"', () => {
     const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
     const { page } = await openPage('sxcalc', `?calculo=18,110010,3010&date=${OnDay}`, phone);
     await page.tap('#copy');
-    assert.match(await page.$eval('#announce', (e) => e.textContent), /Todavía no hay resultado/);
+    // (The live region said so too, until the replay's next screen.)
+    assert.match(await page.$eval('#status .shared', (e) => e.textContent), /Todavía no hay resultado[^]*No result on the screen yet/);
     await replayOver(page);
     await idle(page);
     await page.tap('#copy');
