@@ -1,9 +1,18 @@
-# The short commands. Each one first installs the Debian packages it needs and is missing
-# (tools/install-packages, list in tools/debian-packages), then runs the CMake presets
-# (cmake --preset dev, cmake --build --preset dev, ctest --preset dev, ...).
+# The short commands. Each one first runs `make deps` for the package groups it needs, then
+# the CMake presets (cmake --preset dev, cmake --build --preset dev, ctest --preset dev, ...).
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := tools/install-packages
+
+# The one step that installs: make deps installs the Debian packages of the groups in DEPS
+# that are missing (tools/install-packages, the list in tools/debian-packages; through sudo
+# when not root), and does nothing when none is. `make deps DEPS="web web-test"` for the web
+# edition's. Every command below calls it for its own groups before it builds.
+DEPS ?= build test
+need = @$(MAKE) --no-print-directory -s deps DEPS="$(1)"
+
+.PHONY: deps
+deps:
+	tools/install-packages $(DEPS)
 
 # Configures a preset's build directory the first time; REconfigure runs it again, so that
 # packages installed since the last run (GoogleTest, libvterm) are found.
@@ -17,18 +26,18 @@ reconfigure = cmake --preset $(1) $(if $(wildcard build/$(1)/build.ninja),>/dev/
 all: build
 
 build:
-	$(PACKAGES) build test
+	$(call need,build test)
 	$(call reconfigure,dev)
 	cmake --build --preset dev -j $(JOBS)
 
 asm:
-	$(PACKAGES) build
+	$(call need,build)
 	$(call configure,dev)
 	cmake --build --preset dev -j $(JOBS) --target sxasm
 	./build/dev/src/asm/sxasm
 
 calc:
-	$(PACKAGES) build
+	$(call need,build)
 	$(call configure,dev)
 	cmake --build --preset dev -j $(JOBS) --target sxcalc
 	./build/dev/src/calc/sxcalc
@@ -38,26 +47,26 @@ test: build
 
 # The whole suite in a Release (-O3) build, warnings as errors: what users and packagers build.
 test-release:
-	$(PACKAGES) build test
+	$(call need,build test)
 	$(call reconfigure,release)
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS)
 
 # Rewrites the reference screens and tones of tests/golden after a deliberate change.
 golden:
-	$(PACKAGES) build test
+	$(call need,build test)
 	$(call reconfigure,dev)
 	cmake --build --preset dev -j $(JOBS) --target golden
 
 # The whole suite built with clang 16.
 test-clang:
-	$(PACKAGES) build test ci
+	$(call need,build test ci)
 	$(call reconfigure,clang)
 	cmake --build --preset clang -j $(JOBS)
 	ctest --preset clang -j $(JOBS)
 
 test-asan:
-	$(PACKAGES) build test
+	$(call need,build test)
 	$(call reconfigure,asan)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
@@ -71,7 +80,7 @@ as_user = $(if $(and $(SUDO_USER),$(filter 0,$(shell id -u))),sudo -u "$(SUDO_US
 give_back = if [ "$$(id -u)" -eq 0 ]; then chown --reference=build $(1); fi
 
 install:
-	$(PACKAGES) build
+	$(call need,build)
 	$(as_user) $(MAKE) --no-print-directory install-build JOBS=$(JOBS)
 	cmake -DBUILD_DIR=build/release -DPREFIX="$(PREFIX)" -DDESTDIR="$(DESTDIR)" \
 	    -DLIST=build/installed-files.txt -P cmake/install.cmake
@@ -90,7 +99,7 @@ uninstall:
 # build/package (tools/build-package), with Debian's compiler flags and reproducibly: the
 # .deb lands in build/package and build/.
 package:
-	$(PACKAGES) build package
+	$(call need,build package)
 	tools/build-package build/package $(JOBS)
 	cp build/package/sicxe-tools_*.deb build/
 
@@ -98,7 +107,7 @@ package:
 # and the .changes, the desktop entries are valid), holding what it should, and built a second
 # time elsewhere: the two are byte for byte the same.
 check-package: package
-	$(PACKAGES) package-check
+	$(call need,package-check)
 	tools/check-package build/package build/package-again $(JOBS)
 
 clean:
@@ -108,12 +117,12 @@ clean:
 FORMAT_FILES = $(shell find src tests bench fuzz -name '*.cpp' -o -name '*.hpp')
 
 format:
-	$(PACKAGES) format
+	$(call need,format)
 	@echo "clang-format-16 -i (src tests bench fuzz)"
 	@clang-format-16 -i $(FORMAT_FILES)
 
 check-format:
-	$(PACKAGES) format
+	$(call need,format)
 	@echo "clang-format-16 --dry-run --Werror (src tests bench fuzz)"
 	@clang-format-16 --dry-run --Werror $(FORMAT_FILES)
 
@@ -125,11 +134,11 @@ TIDY_FILES = $(CURDIR)/(src|tests|bench)/.*\.cpp$$
 
 .PHONY: check-shell check-tidy
 check-shell:
-	$(PACKAGES) check
+	$(call need,check)
 	shellcheck $(SHELL_SCRIPTS)
 
 check-tidy: build
-	$(PACKAGES) check
+	$(call need,check)
 	run-clang-tidy-16 -p build/dev -j $(JOBS) -quiet '$(TIDY_FILES)' \
 	    > build/dev/clang-tidy.log 2>&1 || { grep -A3 'warning:\|error:' build/dev/clang-tidy.log; exit 1; }
 	@echo "clang-tidy-16: no finding (build/dev/clang-tidy.log)"
@@ -141,20 +150,23 @@ FUZZ_SECONDS ?= 600
 
 .PHONY: stress fuzz
 stress:
-	$(PACKAGES) build test
+	$(call need,build test)
 	$(call reconfigure,asan)
 	cmake --build --preset asan -j $(JOBS) --target stress_runner
 	ASAN_OPTIONS=detect_leaks=1 ./build/asan/tests/stress_runner --count $(STRESS_COUNT) --workers $(JOBS)
 
+# The programs, by their folders under src: the "program" lines of src/layers.txt.
+PROGRAMS := $(shell awk '$$1 == "program" { print $$2 }' src/layers.txt)
+
 fuzz:
-	$(PACKAGES) build fuzz
+	$(call need,build fuzz)
 	$(call configure,fuzz)
-	cmake --build --preset fuzz -j $(JOBS) --target fuzz_asm fuzz_calc
-	mkdir -p build/fuzz/corpus/asm build/fuzz/corpus/calc
-	./build/fuzz/fuzz/fuzz_asm -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=30 \
-	    -artifact_prefix=build/fuzz/asm- build/fuzz/corpus/asm
-	./build/fuzz/fuzz/fuzz_calc -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=30 \
-	    -artifact_prefix=build/fuzz/calc- build/fuzz/corpus/calc
+	cmake --build --preset fuzz -j $(JOBS) --target $(addprefix fuzz_,$(PROGRAMS))
+	set -e; for p in $(PROGRAMS); do \
+	    mkdir -p build/fuzz/corpus/$$p; \
+	    ./build/fuzz/fuzz/fuzz_$$p -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=30 \
+	        -artifact_prefix=build/fuzz/$$p- build/fuzz/corpus/$$p; \
+	done
 
 # The measured-performance benchmark: one table on stdout, also build/bench/results.json and
 # results.md. BENCH_ARGS=--short is the quick run (CI), --all adds the frame-cost model and
@@ -164,7 +176,7 @@ BENCH_ARGS ?=
 
 .PHONY: bench bench-doc
 bench:
-	$(PACKAGES) build test
+	$(call need,build test)
 	$(call reconfigure,dev)
 	cmake --build --preset dev -j $(JOBS) --target sx_bench
 	./build/dev/bench/sx_bench --json build/bench/results.json --markdown build/bench/results.md $(BENCH_ARGS)
@@ -181,7 +193,7 @@ WEB_BENCH_ARGS ?=
 
 .PHONY: web web-serve test-web bench-web lint-web
 web:
-	$(PACKAGES) web
+	$(call need,web)
 	$(call configure,web)
 	cmake --build --preset web -j $(JOBS)
 
@@ -189,7 +201,7 @@ web-serve: web
 	python3 web/serve.py build/web/site --port $(WEB_PORT)
 
 tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
-	$(PACKAGES) web-test
+	$(call need,web-test)
 	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 
 # The page's modules, the service worker and the browser tests through ESLint, the version

@@ -88,7 +88,7 @@ if(BUILD_TESTING AND NOT SX_FUZZ)
   add_test(NAME InstallAndUninstall
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
                    -DWORK_DIR=${PROJECT_BINARY_DIR}/install-test
-                   -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                   -DSOURCE_DIR=${PROJECT_SOURCE_DIR} "-DPROGRAMS=${SX_PROGRAMS}"
                    -P ${PROJECT_SOURCE_DIR}/tests/install/install_test.cmake)
 endif()
 

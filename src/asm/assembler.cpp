@@ -65,7 +65,7 @@ void clearCodeAndFlags() {
 
 void startUp() {
     toolkit::hideCursor();
-    state.soundChoice = toolkit::askYesNo(30, 15, Colour::Yellow, Colour::Blue,
+    state.soundChoice = toolkit::askYesNo(30, 15, {Colour::Yellow, Colour::Blue},
                                           " Activamos Sonidos? ", 'S', 'N', true) == 'S';
     toolkit::pause(500);
 

@@ -2,6 +2,7 @@
 
 #include "asm/windows.hpp"
 #include "help/help.hpp"
+#include "model/convert.hpp"
 #include "model/tables.hpp"
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
@@ -46,10 +47,16 @@ void setModeFlags(model::Flags& flags, char n, char i, char x) {
     flags.e = '0';
 }
 
-// A leading "+" asks for format 4: it becomes e = 1 and leaves the mnemonic.
+// A leading "+" asks for format 4: it becomes e = 1 and leaves the mnemonic. A plain or an
+// indexed operand then takes n = i = 1, since n = i = 0 is the SIC form, which has no
+// format 4; immediate and indirect keep their n and i.
 void format4Step(std::string& mnemonic, model::Flags& flags, bool& flagsProduced) {
     if (!mnemonic.empty() && mnemonic.front() == '+') {
         flags.e = '1';
+        if (flags.n == '0' && flags.i == '0') {
+            flags.n = '1';
+            flags.i = '1';
+        }
         mnemonic.erase(0, 1);
     } else {
         flags.e = '0';
@@ -96,6 +103,25 @@ void svcRule(std::string& operand) {
     setMarker(operand, NoRegisterForm);
 }
 
+// SHIFTL, SHIFTR: r2 carries the count less one, so a count of 1 to F. None, or 0, cannot be
+// encoded; nor can anything that is no hexadecimal digit. Two digits are kept for the
+// length check of format 2.
+bool shiftCount(std::string& count) {
+    for (char c : count) {
+        if (!isHexDigit(c)) {
+            return false;
+        }
+    }
+    if (count.size() != 1) {
+        return !count.empty();
+    }
+    if (count.front() == '0') {
+        return false;
+    }
+    count.front() = model::DigitAlphabet[model::DigitAlphabet.find(count.front()) - 1];
+    return true;
+}
+
 // CLEAR, TIXR: one register, named by the last character.
 void oneRegisterRule(std::string& operand) {
     const char digit = operand.empty() ? '\0' : letterRegisterDigit(operand.back());
@@ -122,15 +148,14 @@ void registerPairRule(model::Format2Operand kind, std::string& operand) {
         return;
     }
     if (kind == model::Format2Operand::RegisterCount) {
-        // The count as typed: none, or hexadecimal digits (A, B and F are digits here).
-        for (char c : r2) {
-            if (!isHexDigit(c)) {
-                showWindow(Window::CountRange);
-                setMarker(operand, NoRegisterForm);
-                return;
-            }
+        // The count: hexadecimal digits (A, B and F are digits here).
+        std::string count = r2;
+        if (!shiftCount(count)) {
+            showWindow(Window::ShiftCountRange);
+            setMarker(operand, NoRegisterForm);
+            return;
         }
-        operand = std::string(1, d1) + r2;
+        operand = std::string(1, d1) + count;
         return;
     }
     const char d2 = model::registerDigit(r2);
@@ -218,7 +243,7 @@ void runAutomaton(std::string& text, int toneLength, bool soundChoice) {
     auto& machine = platform::machine();
     toolkit::ScreenImage* saved = nullptr;
     toolkit::saveScreen(saved);
-    toolkit::writeAt(12, 14, Colour::White, Colour::Blue, " Automata en Operación:   "_cp);
+    toolkit::writeAt(12, 14, {Colour::White, Colour::Blue}, " Automata en Operación:   "_cp);
     if (!soundChoice) {
         toolkit::pause(machine.random(500));
     }
@@ -229,16 +254,16 @@ void runAutomaton(std::string& text, int toneLength, bool soundChoice) {
             const int milliseconds = machine.random(toneLength);
             toolkit::beep(hertz, milliseconds);
         }
-        toolkit::writeAt(41, 13, Colour::White, Colour::Black, text + " ");
+        toolkit::writeAt(41, 13, {Colour::White, Colour::Black}, text + " ");
         const int percent = (static_cast<int>(text.size()) + 1) * 100 / WordWidth;
-        toolkit::writeAt(37, 14, Colour::White, Colour::Blue,
+        toolkit::writeAt(37, 14, {Colour::White, Colour::Blue},
                          "Un Momento: " + std::to_string(percent) + "%   ");
         if (!soundChoice) {
             toolkit::pause(machine.random(500));
         }
     }
-    toolkit::writeAt(37, 14, Colour::White, Colour::Blue, "Un Momento:   %   ");
-    toolkit::writeAt(37, 14, Colour::White, Colour::Blue, "Un Momento: 0%   ");
+    toolkit::writeAt(37, 14, {Colour::White, Colour::Blue}, "Un Momento:   %   ");
+    toolkit::writeAt(37, 14, {Colour::White, Colour::Blue}, "Un Momento: 0%   ");
     if (!soundChoice) {
         toolkit::pause(500);
     }
@@ -250,29 +275,31 @@ void captureLine(std::string& line, model::Flags& flags, CapturedLine& captured,
     captured.operand.assign(static_cast<std::size_t>(WordWidth), ' ');
     captured.flagsProduced = false;
 
-    toolkit::drawWindow({5, 9, 78, 19}, {.fg = Colour::White, .bg = Colour::Blue, .fill = 0xB2},
+    toolkit::drawWindow({5, 9, 78, 19}, {.colours = {Colour::White, Colour::Blue}, .fill = 0xB2},
                         " Módulo de Captura "_cp);
     const std::string label = "Introduce la Linea a Ensamblar:"_cp.str() + std::string(15, ' ');
-    toolkit::drawLabelBox(10, 13, Colour::Black, Colour::LightGrey, true, 0, 2, label, "");
-    toolkit::drawBoxedText(4, 22, Colour::White, Colour::Red, session::EscButtonText, true);
+    toolkit::drawLabelBox(10, 13, {Colour::Black, Colour::LightGrey}, true, 0,
+                          toolkit::Frame::Double, label, "");
+    toolkit::drawBoxedText(4, 22, {Colour::White, Colour::Red}, session::EscButtonText, true);
 
     for (;;) {
-        bool accepted = false;
-        bool help = false;
-        toolkit::editField(41, 13, Colour::White, Colour::Blue, line, WordWidth, false, accepted,
-                           help);
+        const toolkit::FieldEnd end = toolkit::editField(
+            line, {.column = 41,
+                   .row = 13,
+                   .colours = {.foreground = Colour::White, .background = Colour::Blue},
+                   .maxLen = WordWidth});
         line = toolkit::upperCaseText(line);
         if (!line.empty()) {
             break;
         }
-        if (accepted) {
+        if (end == toolkit::FieldEnd::Enter) {
             continue; // Enter on an empty field
         }
-        if (help) {
+        if (end == toolkit::FieldEnd::Help) {
             help::instructionSetHelp();
             continue;
         }
-        captured.exitRequested = true;
+        captured.exitRequested = true; // Esc
         return;
     }
 
@@ -285,6 +312,11 @@ void captureLine(std::string& line, model::Flags& flags, CapturedLine& captured,
     dropLeadingBlanks(line);
     if (line.empty()) {
         captured.operand.clear();
+        // RSUB has no operand of its own: alone, it is read as «RSUB 0».
+        if (captured.mnemonic == "RSUB") {
+            captured.operand = "0";
+            analyseOperand(captured.mnemonic, captured.operand, flags, captured.flagsProduced);
+        }
         return;
     }
     captured.operand = takeWord(line);

@@ -48,7 +48,7 @@ bool showOpcode(std::string_view opcode) {
 } // namespace
 
 void writeResult(int column, int row, std::string_view text) {
-    toolkit::writeAt(column, row, runtime::ResultFg, runtime::ResultBg, text);
+    toolkit::writeAt(column, row, {runtime::ResultFg, runtime::ResultBg}, text);
 }
 
 bool assembleFormat1(const model::Instruction& instruction, std::string_view operand) {

@@ -19,13 +19,22 @@ constexpr std::string_view EnterContinues = "[Enter] = Continuar";
 constexpr std::string_view PressEnter = "PULSE  <ENTER>";
 constexpr std::string_view TooLong = "!Longitud exagerada!";
 
+// The count windows of SVC and of the shifts differ in the range they name.
+constexpr ErrorWindow countWindow(std::string_view range) {
+    return {{17, 11, 68, 18},
+            {{{22, 13, range},
+              {22, 14, "\"n\"=Valor entero hexadecimal."},
+              {22, 15, "y no es tomado como valor de registro"}}},
+            {25, 17, PressEnterToContinue}};
+}
+
 struct Entry {
     Window id;
     ErrorWindow window;
 };
 
 // In the order of Window.
-constexpr std::array<Entry, 14> Windows = {{
+constexpr std::array<Entry, 15> Windows = {{
     {Window::InvalidLine,
      {{15, 10, 55, 15},
       {{{20, 12, Cp<"Linea a Ensamblar Inválida">}}},
@@ -37,12 +46,8 @@ constexpr std::array<Entry, 14> Windows = {{
     {Window::LongOperand, {{20, 10, 50, 16}, {{{25, 13, TooLong}}}, {28, 15, PressEnter}}},
     {Window::UnknownMnemonic,
      {{25, 10, 65, 16}, {{{35, 12, "Nemonico Desconocido"}}}, {35, 15, EnterContinues}}},
-    {Window::CountRange,
-     {{17, 11, 68, 18},
-      {{{22, 13, "El valor de \"n\" tiene que ser entre [0..F]"},
-        {22, 14, "\"n\"=Valor entero hexadecimal."},
-        {22, 15, "y no es tomado como valor de registro"}}},
-      {25, 17, PressEnterToContinue}}},
+    {Window::CountRange, countWindow("El valor de \"n\" tiene que ser entre [0..F]")},
+    {Window::ShiftCountRange, countWindow("El valor de \"n\" tiene que ser entre [1..F]")},
     {Window::Format1Operand,
      {{15, 11, 65, 16},
       {{{22, 13, "Error en la entrada para el Formato 1"}}},

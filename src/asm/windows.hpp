@@ -8,7 +8,8 @@ enum class Window {
     LongAddress,             // an operand of more than 4 characters with a hexadecimal digit
     LongOperand,             // the same without one
     UnknownMnemonic,         // F8, B8 or DC typed as the mnemonic
-    CountRange,              // an SVC number or a shift count that is no hexadecimal digit
+    CountRange,              // an SVC number that is no hexadecimal digit
+    ShiftCountRange,         // a shift count that is none, 0, or no hexadecimal digit
     Format1Operand,          // format 1 takes no operand
     Format2TooLong,          // more than two register digits
     Format2NoAddress,        // a format-2 instruction without operand

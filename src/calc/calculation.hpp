@@ -1,6 +1,7 @@
 // The calculator's working state and the operations its body and its field stepping share.
 #pragma once
 
+#include "model/rules.hpp"
 #include "platform/platform.hpp"
 #include "runtime/rule_windows.hpp"
 #include "session/main_screen.hpp"
@@ -28,6 +29,8 @@ struct CalculationState {
 };
 
 CalculationState& calculation();
+// The six flags as the rules take them.
+model::Flags currentFlags();
 
 // Colours of every field and of the result area, and the fields' cells.
 inline constexpr toolkit::Colour FieldFg = runtime::ResultFg;

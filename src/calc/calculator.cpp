@@ -52,7 +52,16 @@ void showNotHex() {
 }
 
 void writeField(int column, std::string_view text) {
-    toolkit::writeAt(column, FieldRow, FieldFg, FieldBg, text);
+    toolkit::writeAt(column, FieldRow, {FieldFg, FieldBg}, text);
+}
+
+// The edit of a field of the form: Tab goes back to the field before.
+toolkit::FieldOptions fieldAt(int column, int width) {
+    return {.column = column,
+            .row = FieldRow,
+            .colours = {.foreground = FieldFg, .background = FieldBg},
+            .maxLen = width,
+            .tabGoesBack = true};
 }
 
 void withSavedScreen(void (*show)()) {
@@ -90,22 +99,25 @@ bool opcodeEntry() {
             edit = false;
         }
     }
-    bool accepted = true;
-    bool help = false;
-    bool back = false;
+    toolkit::FieldEnd end = toolkit::FieldEnd::Enter;
     if (edit) {
-        toolkit::editField(OpcodeColumn, FieldRow, FieldFg, FieldBg, state.opcode, 2, false,
-                           accepted, help, back);
+        end = toolkit::editField(state.opcode, fieldAt(OpcodeColumn, 2));
     }
     state.backStep = false;
     state.opcode = toolkit::upperCaseText(state.opcode);
     if (state.opcode.empty()) {
-        if (accepted) {
+        switch (end) {
+        case toolkit::FieldEnd::Enter:
             flashEnterBox();
-        } else if (help) {
+            break;
+        case toolkit::FieldEnd::Help:
             withSavedScreen(help::opcodeTableHelp);
-        } else if (!back) {
+            break;
+        case toolkit::FieldEnd::Back:
+            break;
+        case toolkit::FieldEnd::Esc:
             leaveOnEsc();
+            break;
         }
         return false;
     }
@@ -125,24 +137,15 @@ bool opcodeEntry() {
     }
     state.firstPattern = model::firstDigitBits(state.opcode);
     state.secondPattern = model::secondDigitBits(state.opcode, '\0', '\0');
-    toolkit::writeAt(5, 18, FieldFg, FieldBg, state.firstPattern);
-    toolkit::writeAt(15, 18, FieldFg, FieldBg, state.secondPattern);
+    toolkit::writeAt(5, 18, {FieldFg, FieldBg}, state.firstPattern);
+    toolkit::writeAt(15, 18, {FieldFg, FieldBg}, state.secondPattern);
     return true;
-}
-
-model::Flags currentFlags() {
-    const auto& f = state.flag;
-    return model::Flags{f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], f[FieldE]};
 }
 
 // The address field and the evaluation; the step that follows it.
 Next addressEntry() {
     state.backStep = false;
-    bool accepted = true;
-    bool help = false;
-    bool back = false;
-    toolkit::editField(AddressColumn, FieldRow, FieldFg, FieldBg, state.address, 4, false, accepted,
-                       help, back);
+    const toolkit::FieldEnd end = toolkit::editField(state.address, fieldAt(AddressColumn, 4));
     help::showAnalyzing();
     state.address = model::normaliseAddress(state.address);
     if (!state.address.empty() && !model::isHexText(state.address)) {
@@ -152,17 +155,21 @@ Next addressEntry() {
         return {Step::Address};
     }
     if (state.address.empty()) {
-        if (accepted) {
+        switch (end) {
+        case toolkit::FieldEnd::Enter:
             flashEnterBox();
-        } else if (help) {
+            break;
+        case toolkit::FieldEnd::Help:
             withSavedScreen(help::addressingModeHelp);
-        } else if (back) {
+            break;
+        case toolkit::FieldEnd::Back:
             state.backStep = true;
             writeField(AddressColumn, "    ");
             writeField(FlagColumn[FieldE], " ");
             return {Step::Flag, FieldE};
-        } else {
+        case toolkit::FieldEnd::Esc:
             leaveOnEsc();
+            break;
         }
         return {Step::Address};
     }
@@ -187,14 +194,19 @@ CalculationState& calculation() {
     return state;
 }
 
+model::Flags currentFlags() {
+    const auto& f = state.flag;
+    return model::Flags{f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], f[FieldE]};
+}
+
 void flashEnterBox() {
     platform::ScreenImage* saved = nullptr;
     toolkit::saveScreen(saved);
-    toolkit::drawBoxedText(62, 11, Colour::White, Colour::Blue, toolkit::EnterButtonText, true);
+    toolkit::drawBoxedText(62, 11, {Colour::White, Colour::Blue}, toolkit::EnterButtonText, true);
     toolkit::beep(450, 50);
-    toolkit::drawBoxedText(62, 11, Colour::Blue, Colour::White, toolkit::EnterButtonText, true);
+    toolkit::drawBoxedText(62, 11, {Colour::Blue, Colour::White}, toolkit::EnterButtonText, true);
     toolkit::pause(150);
-    toolkit::drawBoxedText(62, 11, Colour::White, Colour::Blue, toolkit::EnterButtonText, true);
+    toolkit::drawBoxedText(62, 11, {Colour::White, Colour::Blue}, toolkit::EnterButtonText, true);
     toolkit::pause(150);
     toolkit::restoreScreen(saved);
     toolkit::setColours(FieldFg, FieldBg);

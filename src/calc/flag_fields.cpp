@@ -37,7 +37,7 @@ bool showRule(const model::RuleResult& result) {
 }
 
 void writeFlagCell(int field, char value) {
-    toolkit::writeAt(FlagColumn[at(field)], FieldRow, FieldFg, FieldBg, std::string(1, value));
+    toolkit::writeAt(FlagColumn[at(field)], FieldRow, {FieldFg, FieldBg}, std::string(1, value));
 }
 
 void blankFlagCell(int field) {
@@ -51,7 +51,7 @@ bool isBit(char c) {
 // Reads keys into the flag until one ends the read: 0, 1, Enter, Tab, Esc or F1/';'.
 std::uint8_t readFlag(int field) {
     auto& s = calculation();
-    toolkit::setCursorShape('P');
+    toolkit::setCursorShape(toolkit::CursorShape::Normal);
     toolkit::moveCursor(FlagColumn[at(field)], FieldRow);
     for (;;) {
         const std::uint8_t code = toolkit::upperKey(toolkit::readKey());
@@ -67,6 +67,11 @@ Next previousOf(int field) {
     return field == FieldN ? Next{Step::Opcode} : Next{Step::Flag, field - 1};
 }
 
+// Asks the rules this flag completes; a refusal shows its window and returns true.
+bool refused(model::Flag flag) {
+    return !showRule(model::checkFlag(flag, currentFlags()));
+}
+
 // The field's value is settled: its row of actions and checks.
 Next acceptFlag(int field) {
     auto& s = calculation();
@@ -79,13 +84,13 @@ Next acceptFlag(int field) {
     case FieldI:
         s.secondPattern = model::secondDigitBits(s.opcode, f[FieldN], f[FieldI]);
         writeFlagCell(FieldI, f[FieldI]);
-        toolkit::writeAt(15, 18, FieldFg, FieldBg, s.secondPattern);
+        toolkit::writeAt(15, 18, {FieldFg, FieldBg}, s.secondPattern);
         s.backStep = false;
         return {Step::Flag, FieldX};
     case FieldX:
         writeFlagCell(FieldX, f[FieldX]);
         s.backStep = false;
-        if (!showRule(model::checkIndexing(f[FieldN], f[FieldI], f[FieldX]))) {
+        if (refused(model::Flag::X)) {
             blankFlagCell(FieldX);
             return {Step::Flag, FieldX};
         }
@@ -93,20 +98,24 @@ Next acceptFlag(int field) {
     case FieldB:
         writeFlagCell(FieldB, f[FieldB]);
         s.backStep = false;
+        if (refused(model::Flag::B)) {
+            blankFlagCell(FieldB);
+            return {Step::Flag, FieldB};
+        }
         return {Step::Flag, FieldP};
     case FieldP: {
-        // All five flags set is refused before p is shown; x b p together after it is.
-        bool accepted = showRule(
-            model::checkFlagSet(f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], false));
-        if (accepted) {
+        // All five flags set is refused before p is shown; every other combination after it
+        // is, and the cell is blanked again. backStep stays: a p being corrected is asked
+        // about again.
+        const model::RuleResult rule = model::checkFlag(model::Flag::P, currentFlags());
+        const bool shownFirst = rule.diagnostic != model::RuleDiagnostic::AllFlagsSet;
+        if (shownFirst) {
             writeFlagCell(FieldP, f[FieldP]);
-            accepted = showRule(
-                model::checkFlagSet(f[FieldN], f[FieldI], f[FieldX], f[FieldB], f[FieldP], true));
-            if (!accepted) {
+        }
+        if (!showRule(rule)) {
+            if (shownFirst) {
                 blankFlagCell(FieldP);
             }
-        }
-        if (!accepted) {
             toolkit::setColours(FieldFg, FieldBg);
             return {Step::Flag, FieldP};
         }
@@ -116,7 +125,11 @@ Next acceptFlag(int field) {
     default:
         writeFlagCell(FieldE, f[FieldE]);
         s.backStep = false;
-        toolkit::writeAt(25, 18, FieldFg, FieldBg,
+        if (refused(model::Flag::E)) {
+            blankFlagCell(FieldE);
+            return {Step::Flag, FieldE};
+        }
+        toolkit::writeAt(25, 18, {FieldFg, FieldBg},
                          std::string{f[FieldX], f[FieldB], f[FieldP], f[FieldE]});
         return {Step::Address};
     }
@@ -130,7 +143,8 @@ char askToModify(std::string_view question, std::string_view value) {
     toolkit::hideCursor();
     std::string upper(question);
     upper.append(value);
-    toolkit::drawLabelBox(12, 6, Colour::Yellow, Colour::Blue, true, 0, 1, upper, " [S/N]? ");
+    toolkit::drawLabelBox(12, 6, {Colour::Yellow, Colour::Blue}, true, 0, toolkit::Frame::Single,
+                          upper, " [S/N]? ");
     char answer = 0;
     while (answer != 'S' && answer != 'N') {
         answer = static_cast<char>(toolkit::upperKey(toolkit::readKey()));

@@ -53,7 +53,7 @@ constexpr PageLine AddressingPage2[] = {
 constexpr PageLine AddressingPage3[] = {
     {7, Cp<"...se trata junto con los modos de direccionamiento. El bit e distingue">},
     {9, Cp<"el formato 3 (e=0) del formato 4 (e=1); el formato 4 sólo se admite">},
-    {11, Cp<"cuando los bits b y p valen ambos 0 o ambos 1.">},
+    {11, Cp<"cuando los bits b y p valen ambos 0.">},
     {13, Cp<"Las instrucciones de formato 3 disponen de dos nuevos modos de">},
     {15, Cp<"direccionamiento relativo, que se indican con los bits b y p como">},
     {17, Cp<"muestra la tabla siguiente:">},

@@ -68,17 +68,17 @@ void showAbout(model::Program program) {
     platform::ScreenImage* boxScreen = nullptr;
     toolkit::saveScreen(boxScreen);
     toolkit::hideCursor();
-    toolkit::drawWindow({18, 5, 53, 22}, {Colour::White, Colour::LightGrey}, " Acerca ");
+    toolkit::drawWindow({18, 5, 53, 22}, {{Colour::White, Colour::LightGrey}}, " Acerca ");
     if (program == model::Program::Assembler) {
-        toolkit::writeAt(22, 8, AboutFg, AboutBg, "Quelmar");
+        toolkit::writeAt(22, 8, {AboutFg, AboutBg}, "Quelmar");
     } else {
-        toolkit::writeAt(26, 8, AboutFg, AboutBg, "Brevanto");
+        toolkit::writeAt(26, 8, {AboutFg, AboutBg}, "Brevanto");
     }
-    toolkit::writeAt(30, 10, AboutFg, AboutBg, "Versión I"_cp);
-    toolkit::writeAt(27, 12, AboutFg, AboutBg, "Desarrollado por:");
-    toolkit::writeAt(20, 14, AboutFg, AboutBg, runtime::ProjectName);
-    toolkit::writeAt(1, 25, AboutFg, AboutBg, std::string(platform::ScreenColumns, ' '));
-    toolkit::writeAt(2, 25, AboutFg, AboutBg,
+    toolkit::writeAt(30, 10, {AboutFg, AboutBg}, "Versión I"_cp);
+    toolkit::writeAt(27, 12, {AboutFg, AboutBg}, "Desarrollado por:");
+    toolkit::writeAt(20, 14, {AboutFg, AboutBg}, runtime::ProjectName);
+    toolkit::writeAt(1, 25, {AboutFg, AboutBg}, std::string(platform::ScreenColumns, ' '));
+    toolkit::writeAt(2, 25, {AboutFg, AboutBg},
                      "Herramientas de enseñanza para el Taller de Programación de Sistemas"_cp);
 
     platform::ScreenImage* underButton = nullptr;
@@ -89,18 +89,18 @@ void showAbout(model::Program program) {
 }
 
 BibliographyExit showBibliography(const BibliographyRuns& runs) {
-    const auto [fg, bg] = HelpColours;
+    const ColourPair colours = HelpColours;
     toolkit::hideCursor();
     // The last page's bottom labels give way to plain frame.
-    toolkit::writeAt(67, 24, fg, bg, doubleLine(runs.overPageDown));
-    toolkit::writeAt(4, 24, fg, bg, doubleLine(runs.overEsc));
-    toolkit::drawWindow({10, 5, 70, 21}, {fg, bg}, " BIBLIOGRAFIA ");
+    toolkit::writeAt(67, 24, colours, doubleLine(runs.overPageDown));
+    toolkit::writeAt(4, 24, colours, doubleLine(runs.overEsc));
+    toolkit::drawWindow({10, 5, 70, 21}, {colours}, " BIBLIOGRAFIA ");
     for (const PageLine& line : BibliographyLines) {
-        toolkit::writeAt(BibliographyColumn, line.row, fg, bg, line.text);
+        toolkit::writeAt(BibliographyColumn, line.row, colours, line.text);
     }
-    toolkit::writeAt(65, 3, fg, bg, doubleLine(runs.overTopLine));
-    toolkit::writeAt(60, 5, fg, bg, PageUpLabel);
-    toolkit::writeAt(12, 21, fg, bg, EscLabel);
+    toolkit::writeAt(65, 3, colours, doubleLine(runs.overTopLine));
+    toolkit::writeAt(60, 5, colours, PageUpLabel);
+    toolkit::writeAt(12, 21, colours, EscLabel);
     for (;;) {
         const std::uint8_t key = toolkit::upperKey(toolkit::readKey());
         if (key == platform::scan::PageUp) {
@@ -117,12 +117,12 @@ void showAnalyzing() {
     toolkit::hideCursor();
     platform::ScreenImage* saved = nullptr;
     toolkit::saveScreen(saved);
-    toolkit::writeAt(SpinnerColumn, SpinnerRow, Colour::Black, Colour::LightGrey,
+    toolkit::writeAt(SpinnerColumn, SpinnerRow, {Colour::Black, Colour::LightGrey},
                      "[|]...Analizando");
     const int passes = m.random(10);
     for (int pass = 0; pass < passes; ++pass) {
         for (const std::string_view frame : SpinnerFrames) {
-            toolkit::writeAt(SpinnerColumn, SpinnerRow, Colour::Black, Colour::LightGrey, frame);
+            toolkit::writeAt(SpinnerColumn, SpinnerRow, {Colour::Black, Colour::LightGrey}, frame);
             // The frequency is drawn before the duration.
             const int hertz = m.random(1000);
             const int milliseconds = m.random(50);

@@ -24,17 +24,17 @@ constexpr int LabelColumn = 67;
 } // namespace
 
 void drawPage(const Book& book, int number) {
-    const auto [fg, bg] = HelpColours;
-    toolkit::drawWindow({FrameLeft, FrameTop, FrameRight, FrameBottom}, {fg, bg}, " AYUDA ");
-    toolkit::writeAt(PageTextColumn, FrameTop, fg, bg, "Pagina " + std::to_string(number));
+    const ColourPair colours = HelpColours;
+    toolkit::drawWindow({FrameLeft, FrameTop, FrameRight, FrameBottom}, {colours}, " AYUDA ");
+    toolkit::writeAt(PageTextColumn, FrameTop, colours, "Pagina " + std::to_string(number));
     for (const PageLine& line : book.pages[static_cast<std::size_t>(number - 1)]) {
-        toolkit::writeAt(PageTextColumn, line.row, fg, bg, line.text);
+        toolkit::writeAt(PageTextColumn, line.row, colours, line.text);
     }
     if (number > 1) {
-        toolkit::writeAt(LabelColumn, FrameTop, fg, bg, PageUpLabel);
+        toolkit::writeAt(LabelColumn, FrameTop, colours, PageUpLabel);
     }
-    toolkit::writeAt(LabelColumn, FrameBottom, fg, bg, PageDownLabel);
-    toolkit::writeAt(PageTextColumn, FrameBottom, fg, bg, EscLabel);
+    toolkit::writeAt(LabelColumn, FrameBottom, colours, PageDownLabel);
+    toolkit::writeAt(PageTextColumn, FrameBottom, colours, EscLabel);
 }
 
 void runPager(const Book& book) {

@@ -11,6 +11,9 @@ enum class RuleDiagnostic {
     IndexWithIndirect,
     AllFlagsSet,
     XbpSet,
+    SicFormBits,   // b, p or e set with n = i = 0
+    BpSet,         // b and p both set
+    Format4WithBp, // e set with b or p
     NotHex,
     Format3FieldTooLarge,
     BeyondMemory,

@@ -60,23 +60,30 @@ std::string part5(std::uint64_t value) {
 // A path whose displacement is the address less a register (and X): what it refuses.
 struct Relative {
     std::uint64_t origin;           // B, B + X, PC or PC + X
-    RuleDiagnostic below;           // an address under the origin
+    RuleDiagnostic below;           // an address under the reach of the field
     RuleDiagnostic aboveMemory;     // an address past memory, when the path checks it
-    RuleDiagnostic tooLong;         // a displacement past three digits
+    RuleDiagnostic tooLong;         // an address past the reach of the field
     bool tooLongBeforeHead = false; // refused before the head digits are shown
+    bool signedField = false;       // the field is a 12-bit two's complement displacement
 };
 
+// Either field reaches 1000H addresses: a signed one from 800H below its origin to 7FFH above
+// it, an unsigned one from the origin to FFFH above it.
+constexpr std::uint64_t SignedReach = DisplacementLimit / 2;
+
 RuleResult relative(std::uint64_t value, std::string head, const Relative& path) {
-    if (value < path.origin) {
+    const std::uint64_t lowest = path.signedField ? path.origin - SignedReach : path.origin;
+    if (value < lowest) {
         return reject(path.below);
     }
     if (path.aboveMemory != RuleDiagnostic::None && value > static_cast<std::uint64_t>(MemoryMax)) {
         return reject(path.aboveMemory);
     }
-    const std::uint64_t d = value - path.origin;
-    if (d >= DisplacementLimit) {
+    if (value - lowest >= DisplacementLimit) {
         return reject(path.tooLong, path.tooLongBeforeHead ? std::string() : std::move(head));
     }
+    // Below the origin the field holds the displacement's two's complement, in 12 bits.
+    const std::uint64_t d = (value - path.origin) & (DisplacementLimit - 1);
     return accept(std::move(head), part3(d));
 }
 
@@ -101,6 +108,43 @@ RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule) {
     }
     if (xbpRule && on(x) && on(b) && on(p)) {
         return reject(RuleDiagnostic::XbpSet);
+    }
+    return {};
+}
+
+RuleResult checkFlag(Flag flag, const Flags& flags) {
+    const bool sicForm = !on(flags.n) && !on(flags.i);
+    switch (flag) {
+    case Flag::X:
+        return checkIndexing(flags.n, flags.i, flags.x);
+    case Flag::B:
+        if (sicForm && on(flags.b)) {
+            return reject(RuleDiagnostic::SicFormBits);
+        }
+        break;
+    case Flag::P:
+        if (RuleResult set = checkFlagSet(flags.n, flags.i, flags.x, flags.b, flags.p, true);
+            !set.accepted) {
+            return set;
+        }
+        if (sicForm && on(flags.p)) {
+            return reject(RuleDiagnostic::SicFormBits);
+        }
+        if (on(flags.b) && on(flags.p)) {
+            return reject(RuleDiagnostic::BpSet);
+        }
+        break;
+    case Flag::E:
+        if (on(flags.e) && (on(flags.b) || on(flags.p))) {
+            return reject(RuleDiagnostic::Format4WithBp);
+        }
+        if (on(flags.e) && sicForm) {
+            return reject(RuleDiagnostic::SicFormBits);
+        }
+        break;
+    case Flag::N:
+    case Flag::I:
+        break;
     }
     return {};
 }
@@ -206,19 +250,20 @@ RuleResult evaluateAddress(std::string_view opcode, const Flags& flags, std::str
     }
     case AddressPath::PcRelative:
         return relative(value, std::move(head),
-                        {pc, D::BelowPc, D::None, D::PcDisplacementTooLong});
+                        {pc, D::BelowPc, D::None, D::PcDisplacementTooLong, false, true});
     case AddressPath::PcIndexed:
-        return relative(value, std::move(head),
-                        {pc + index, D::BelowPcIndex, D::None, D::PcIndexDisplacementTooLong});
-    case AddressPath::DirectIndexed3: {
-        const std::uint64_t field = value + index;
-        if (field >= DisplacementLimit) {
+        return relative(
+            value, std::move(head),
+            {pc + index, D::BelowPcIndex, D::None, D::PcIndexDisplacementTooLong, false, true});
+    case AddressPath::DirectIndexed3:
+        // The field is the address itself: the machine adds (X) when it runs the instruction.
+        // The pre-check has already refused anything past FFFH.
+        if (value >= DisplacementLimit) {
             return reject(D::DirectIndexFieldTooLong, std::move(head));
         }
-        return accept(std::move(head), part3(field));
-    }
+        return accept(std::move(head), part3(value));
     case AddressPath::DirectIndexed4:
-        return accept(std::move(head), part5(value + index));
+        return accept(std::move(head), part5(value));
     case AddressPath::Direct3: {
         // A four-character text is refused even when its value would fit ("0FFF"); longer
         // texts could not fit the three places either.

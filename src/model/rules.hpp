@@ -24,6 +24,9 @@ struct Flags {
     char n = '\0', i = '\0', x = '\0', b = '\0', p = '\0', e = '\0';
 };
 
+// The six flags, in the order the calculator accepts them.
+enum class Flag { N, I, X, B, P, E };
+
 // What a rule decided, in the order it is shown: the head digits of the object code (when
 // the rule came that far), then the window of the diagnostic or, accepted, the address part.
 // The model shows none of it (runtime::showRuleResult does).
@@ -38,6 +41,13 @@ struct RuleResult {
 // with the heading of IndexWithImmediate, '@' with that of IndexWithIndirect.
 RuleResult checkIndexing(char n, char i, char x, std::string_view operand = {});
 RuleResult checkFlagSet(char n, char i, char x, char b, char p, bool xbpRule);
+// The calculator's rules on the flags, asked as each flag is accepted: the combinations that
+// this flag completes, in the order their windows come. Only this flag and those before it
+// are read. n and i complete none; x the indexing rule (checkIndexing); b the SIC form (with
+// n = i = 0 the machine reads b, p and e as bits of the address, so none may be set); p all
+// five of n i x b p (refused before p is shown), x b p, the SIC form, then b with p, which no
+// addressing mode has; e format 4 with b or p, then the SIC form, which has no format 4.
+RuleResult checkFlag(Flag flag, const Flags& flags);
 AddressPath choosePath(const Flags& flags);
 std::string normaliseAddress(std::string_view text);
 bool isHexText(std::string_view text);

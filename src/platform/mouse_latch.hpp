@@ -2,8 +2,8 @@
 // and the reports that came after a press the program has not seen yet. Those wait, so a
 // quick click (press and release between two looks) is never lost.
 //
-// Report is what the backend's device delivers; apply folds one report into the state and
-// says whether anything changed.
+// A report is the state the device leaves the driver in (a backend whose device reports
+// changes folds each onto the last report, TickedMachine::lastMouseReport).
 #pragma once
 
 #include "platform/platform.hpp"
@@ -13,12 +13,8 @@
 
 namespace platform {
 
-template <class Report> class MouseLatch {
+class MouseLatch {
   public:
-    using Apply = bool (*)(MouseState& state, const Report& report);
-
-    explicit MouseLatch(Apply apply) : apply_(apply) {}
-
     // The driver's reset: the pointer in the centre, no button, nothing waiting.
     void reset() {
         state_ = MouseState{ScreenColumns * 4, (ScreenRows / 2) * 8, 0};
@@ -31,7 +27,7 @@ template <class Report> class MouseLatch {
         clearPress();
     }
     // A report from the device, while the pointer shows.
-    void report(const Report& report) {
+    void report(const MouseState& report) {
         if (unseenPress_) {
             later_.push_back(report);
         } else {
@@ -56,14 +52,17 @@ template <class Report> class MouseLatch {
         return changed;
     }
     std::size_t waiting() const { return later_.size(); }
+    // The state the last report left, held back or not (the state itself when none waits).
+    MouseState latest() const { return later_.empty() ? state_ : later_.back(); }
 
   private:
-    void take(const Report& report) {
-        const int before = state_.buttons;
-        if (apply_(state_, report)) {
+    void take(const MouseState& report) {
+        const MouseState before = state_;
+        state_ = report;
+        if (report.x != before.x || report.y != before.y || report.buttons != before.buttons) {
             changed_ = true;
         }
-        if ((state_.buttons & ~before) != 0) {
+        if ((state_.buttons & ~before.buttons) != 0) {
             unseenPress_ = true;
         }
     }
@@ -72,11 +71,10 @@ template <class Report> class MouseLatch {
         later_.clear();
     }
 
-    Apply apply_;
     MouseState state_{};
     bool changed_ = false;
     bool unseenPress_ = false;
-    std::deque<Report> later_;
+    std::deque<MouseState> later_;
 };
 
 } // namespace platform

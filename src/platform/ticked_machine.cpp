@@ -23,17 +23,41 @@ void TickedMachine::present() {
     showFrame();
 }
 
-std::uint8_t TickedMachine::readKey() {
+int TickedMachine::takeBells() {
+    const int bells = console().bells();
+    const int rung = bells - bellsRung_;
+    bellsRung_ = bells;
+    return rung;
+}
+
+void TickedMachine::wait(Until what, std::int64_t end) {
+    const long ticks = ticks_.ticksRun();
     for (;;) {
-        pollInput();
-        if (keysReady()) {
-            const std::uint8_t code = keys_.front();
-            keys_.pop_front();
-            return code;
+        if (what != Until::DelayEnd) {
+            pollInput();
+            if ((what == Until::Input && mouse_.takeChanged()) || keysReady()) {
+                return;
+            }
         }
         present();
+        if (what == Until::DelayEnd) {
+            if (monotonicMicros() >= end || !sleepToward(end, ticks_.wakeAt(screen_))) {
+                return;
+            }
+            continue;
+        }
+        if (what == Until::Input && ticks_.ticksRun() != ticks) {
+            return; // a tick ran: the program looks again
+        }
         waitInput(ticks_.wakeAt(screen_));
     }
+}
+
+std::uint8_t TickedMachine::readKey() {
+    wait(Until::Key);
+    const std::uint8_t code = keys_.front();
+    keys_.pop_front();
+    return code;
 }
 
 bool TickedMachine::keyPressed() {
@@ -42,28 +66,41 @@ bool TickedMachine::keyPressed() {
 }
 
 void TickedMachine::waitForInput() {
-    const long ticks = ticks_.ticksRun();
-    for (;;) {
-        pollInput();
-        if (takeMouseChange() || keysReady()) {
-            return;
-        }
-        present();
-        if (ticks_.ticksRun() != ticks) {
-            return; // a tick ran: the program looks again
-        }
-        waitInput(ticks_.wakeAt(screen_));
-    }
+    wait(Until::Input);
 }
 
 void TickedMachine::delayUntil(std::int64_t micros) {
-    for (;;) {
-        present();
-        if (monotonicMicros() >= micros || !sleepToward(micros, ticks_.wakeAt(screen_))) {
-            break;
-        }
-    }
+    wait(Until::DelayEnd, micros);
     lastDelayEnd_ = micros;
+}
+
+void TickedMachine::reportMouse(const MouseState& state) {
+    if (mouseShown_) {
+        mouse_.report(state);
+    }
+}
+
+bool TickedMachine::mouseReset() {
+    mouseShown_ = false;
+    reportMouseMoves(false);
+    mouse_.reset();
+    return true;
+}
+
+void TickedMachine::mouseShow() {
+    mouseShown_ = true;
+    reportMouseMoves(true);
+}
+
+void TickedMachine::mouseHide() {
+    mouseShown_ = false;
+    reportMouseMoves(false);
+    mouse_.hide();
+}
+
+MouseState TickedMachine::mouseStatus() {
+    pollInput();
+    return mouse_.look();
 }
 
 } // namespace platform

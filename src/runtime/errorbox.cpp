@@ -28,13 +28,12 @@ void ErrorBox::waitOk() {
 }
 
 void ErrorBox::showError(int code, int sweeps) {
-    const toolkit::Colour fg = toolkit::AlertColours.foreground;
-    const toolkit::Colour bg = toolkit::AlertColours.background;
+    const toolkit::ColourPair colours = toolkit::AlertColours;
     toolkit::hideCursor();
     toolkit::saveScreen(savedScreen);
-    toolkit::drawWindow({11, 10, 71, 20}, {fg, bg}, " MENSAJE DE ERROR ");
+    toolkit::drawWindow({11, 10, 71, 20}, {colours}, " MENSAJE DE ERROR ");
     for (const auto& line : errorLines(code)) {
-        toolkit::writeAt(line.column, line.row, fg, bg, line.text);
+        toolkit::writeAt(line.column, line.row, colours, line.text);
     }
     if (toolkit::SoundOn) {
         toolkit::siren(sweeps);

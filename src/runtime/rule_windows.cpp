@@ -45,8 +45,19 @@ constexpr std::string_view NotTogether = Cp<"     [n i x b p]->No se activan sim
 constexpr std::string_view PToZero = Cp<"Sugerencia: cambie el valor de \"p\" a cero">;
 constexpr std::string_view BaseValueLine = "El valor del registro (B) es: 006000H";
 constexpr std::string_view BaseRange = Cp<"Sugerencia: use la dirección: 6000H hasta 6999H.">;
+// The addresses a signed displacement from (PC) = 3000H reaches.
+constexpr std::string_view PcRange = Cp<"Sugerencia: use la dirección de 2800H hasta 37FFH">;
 constexpr std::string_view LengthFour =
     "Longitud de Direccion generada=4 y no forma parte del codigo";
+
+// The windows of a flag combination refused: the heading, the rule and the way to change it.
+constexpr ErrorWindow flagsWindow(std::string_view rule) {
+    return enterWindow({6, 10, 72, 18},
+                       {{{10, 13, WrongFlags},
+                         {10, 14, rule},
+                         {10, 15, "Sugerencia: cambie los valores usando [Tab]"}}},
+                       17);
+}
 
 // The windows whose address part would need four digits: three lines, the third a suggestion.
 constexpr ErrorWindow lengthWindow(std::string_view suggestion) {
@@ -55,7 +66,7 @@ constexpr ErrorWindow lengthWindow(std::string_view suggestion) {
         {{{16, 12, ObjectCodeNotComputable}, {10, 13, LengthFour}, {10, 14, suggestion}}}, 15);
 }
 
-constexpr std::array<RuleWindow, 19> Windows = {{
+constexpr std::array<RuleWindow, 22> Windows = {{
     {D::IndexWithImmediate,
      {},
      enterWindow({15, 10, 65, 16},
@@ -74,13 +85,10 @@ constexpr std::array<RuleWindow, 19> Windows = {{
     {D::AllFlagsSet, Program::Assembler,
      enterWindow({8, 10, 70, 18},
                  {{{10, 12, WrongFlags}, {10, 13, NotTogether}, {10, 14, PToZero}}}, 17)},
-    {D::XbpSet,
-     {},
-     enterWindow({6, 10, 72, 18},
-                 {{{10, 13, WrongFlags},
-                   {10, 14, Cp<"[x b p]->No se activan simultáneamente.">},
-                   {10, 15, "Sugerencia: cambie los valores usando [Tab]"}}},
-                 17)},
+    {D::XbpSet, {}, flagsWindow(Cp<"[x b p]->No se activan simultáneamente.">)},
+    {D::SicFormBits, {}, flagsWindow("[n i]=0 (formato SIC): b, p y e valen 0")},
+    {D::BpSet, {}, flagsWindow(Cp<"[b p]->No se activan simultáneamente.">)},
+    {D::Format4WithBp, {}, flagsWindow("En el Formato 4 (e=1) b y p deben valer 0")},
     {D::NotHex, {}, enterWindow({10, 10, 70, 16}, {{{25, 12, InvalidHex}}}, 15)},
     {D::Format3FieldTooLarge,
      {},
@@ -132,19 +140,18 @@ constexpr std::array<RuleWindow, 19> Windows = {{
      {},
      enterWindow({15, 10, 70, 16},
                  {{{25, 12, Cp<"La Dirección es menor al registro (PC)">},
-                   {25, 13, "El valor del registro (PC) es: 003000H"}}},
+                   {25, 13, "El valor del registro (PC) es: 003000H"},
+                   {18, 14, PcRange}}},
                  15)},
     {D::PcDisplacementTooLong,
      {},
-     enterWindow({10, 10, 72, 16},
-                 {{{16, 12, ObjectCodeNotComputable},
-                   {16, 13, Cp<"Sugerencia: use la dirección de (PC)=3000H hasta 3999H">}}},
-                 15)},
+     enterWindow({10, 10, 72, 16}, {{{16, 12, ObjectCodeNotComputable}, {16, 13, PcRange}}}, 15)},
     {D::BelowPcIndex,
      {},
      enterWindow({10, 10, 70, 16},
                  {{{16, 12, Cp<"La Dirección es menor a la suma de: (PC)+(X)">},
-                   {16, 13, "valores de (PC) es: 003000H registro (X) es: 000090H"}}},
+                   {16, 13, "valores de (PC) es: 003000H registro (X) es: 000090H"},
+                   {16, 14, Cp<"Sugerencia: use la dirección de 2890H hasta 388FH">}}},
                  15)},
     {D::PcIndexDisplacementTooLong, {}, lengthWindow(Cp<"Sugerencia: use la Dirección 3090H">)},
     {D::DirectIndexFieldTooLong, {}, lengthWindow(Cp<"Sugerencia: use la Dirección FFH ó más">)},
@@ -159,7 +166,7 @@ constexpr ErrorWindow ConversionWindow = [] {
 }();
 
 void drawEnterButton(Colour fg, Colour bg) {
-    toolkit::drawBoxedText(30, 22, fg, bg, toolkit::EnterButtonText, true);
+    toolkit::drawBoxedText(30, 22, {fg, bg}, toolkit::EnterButtonText, true);
 }
 
 } // namespace
@@ -193,14 +200,14 @@ void showInvalidHexFormat() {
 
 bool showRuleResult(const model::RuleResult& result, Program program) {
     if (!result.head.empty()) {
-        toolkit::writeAt(ObjectCodeColumn, ObjectCodeRow, ResultFg, ResultBg, result.head);
+        toolkit::writeAt(ObjectCodeColumn, ObjectCodeRow, {ResultFg, ResultBg}, result.head);
     }
     if (!result.accepted) {
         showRuleDiagnostic(result.diagnostic, program);
         return false;
     }
     toolkit::writeAt(ObjectCodeColumn + static_cast<int>(result.head.size()), ObjectCodeRow,
-                     ResultFg, ResultBg, result.part);
+                     {ResultFg, ResultBg}, result.part);
     return true;
 }
 
@@ -209,10 +216,10 @@ void baseRegisterNote() {
     hideCursor();
     ScreenImage* page = nullptr;
     saveScreen(page);
-    drawWindow({8, 5, 77, 24}, {Colour::White, Colour::LightGrey}, "Ayuda");
+    drawWindow({8, 5, 77, 24}, {{Colour::White, Colour::LightGrey}}, "Ayuda");
     int row = 7;
     const auto note = [&row](std::string_view text) {
-        writeAt(10, row++, Colour::Black, Colour::LightGrey, text);
+        writeAt(10, row++, {Colour::Black, Colour::LightGrey}, text);
     };
     note("El registro (B)=6000H, usando una direccion mayor a 6000H");
     note("como por ejemplo: 7000H es válido, pero,al darse el"_cp);

@@ -64,7 +64,7 @@ bool refusedDate(const platform::Date& date) {
               " entonces, ");
     writeLine(" Envie un \"email\" a la siguiente dirección y obtendrá una copia gratis."_cp);
     writeLine(std::string(" Contacto: ") + std::string(ProjectName));
-    toolkit::setCursorShape('P');
+    toolkit::setCursorShape(toolkit::CursorShape::Normal);
     endRun(0);
 }
 
@@ -74,7 +74,7 @@ bool refusedDate(const platform::Date& date) {
     writeLine("!Lo Siento!...!Rechazo la Fecha de la PC...");
     writeLine(std::string(" ...Cambiela y Reinicie el Programa!...") + " " +
               std::string(ProjectName));
-    toolkit::setCursorShape('P');
+    toolkit::setCursorShape(toolkit::CursorShape::Normal);
     endRun(0);
 }
 
@@ -123,7 +123,7 @@ void startupGates() {
     if (refusedDate(date)) {
         refuseDate();
     }
-    toolkit::setCursorShape('P');
+    toolkit::setCursorShape(toolkit::CursorShape::Normal);
 }
 
 void fatalStop(std::string_view message) {
@@ -131,7 +131,7 @@ void fatalStop(std::string_view message) {
     auto& m = platform::machine();
     m.setTextAttribute(m.startupTextAttribute());
     toolkit::clearScreen();
-    toolkit::setCursorShape('P');
+    toolkit::setCursorShape(toolkit::CursorShape::Normal);
     m.setTextMode(toolkit::SavedTextMode);
     writeLine(message);
     showElapsedTime();
@@ -143,7 +143,7 @@ void heapOverflowStop() {
     toolkit::rememberTextMode();
     m.setTextAttribute(m.startupTextAttribute());
     toolkit::clearScreen();
-    toolkit::setCursorShape('P');
+    toolkit::setCursorShape(toolkit::CursorShape::Normal);
     m.setTextMode(toolkit::SavedTextMode);
     writeLine("       \" Desbordamiento De La Memoria Del Montón \"        "_cp);
     toolkit::siren(5);
@@ -159,7 +159,7 @@ void heapOverflowStop() {
     m.setTextAttribute(m.startupTextAttribute());
     m.setTextMode(toolkit::SavedTextMode);
     toolkit::clearScreen();
-    toolkit::setCursorShape('P');
+    toolkit::setCursorShape(toolkit::CursorShape::Normal);
     endRun(1);
 }
 

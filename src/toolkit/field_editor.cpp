@@ -34,22 +34,17 @@ void trimTrailingBlanks(std::string& text) {
     }
 }
 
-// What the two variants differ in.
-struct Variant {
-    bool tabEnds;        // Tab ends the edit with back (calculator); else it is a character
-    bool helpAfterEnter; // help stays true after Enter (assembler)
-};
+} // namespace
 
-void runEditor(int column, int row, Colour fg, Colour bg, std::string& text, int maxLen, bool keep,
-               bool& accepted, bool& help, bool& back, Variant variant) {
-    accepted = true;
-    help = true;
-    back = true;
-    maxLen = std::clamp(maxLen, 1, 255);
+FieldEnd editField(std::string& text, const FieldOptions& options) {
+    const int column = options.column;
+    const int row = options.row;
+    const ColourPair colours = options.colours;
+    const int maxLen = std::clamp(options.maxLen, 1, 255);
     const auto width = static_cast<std::size_t>(maxLen);
 
     int filled = 0;
-    if (keep) {
+    if (options.keep) {
         trimTrailingBlanks(text);
         filled = static_cast<int>(text.size());
         if (text.size() < width) {
@@ -58,12 +53,12 @@ void runEditor(int column, int row, Colour fg, Colour bg, std::string& text, int
     } else {
         text.assign(width, ' ');
     }
-    writeAt(column, row, fg, bg, text);
+    writeAt(column, row, colours, text);
     int pos = 1;
     bool insert = true;
-    setCursorShape('P');
+    setCursorShape(CursorShape::Normal);
 
-    const auto redraw = [&] { writeAt(column, row, fg, bg, text); };
+    const auto redraw = [&] { writeAt(column, row, colours, text); };
     // Removes the character at pos and closes the gap with a blank at the end.
     const auto removeAt = [&](int at) {
         text.erase(static_cast<std::size_t>(at - 1), 1);
@@ -78,7 +73,7 @@ void runEditor(int column, int row, Colour fg, Colour bg, std::string& text, int
             switch (readKey()) {
             case scan::Insert:
                 insert = !insert;
-                setCursorShape(insert ? 'P' : 'G');
+                setCursorShape(insert ? CursorShape::Normal : CursorShape::Block);
                 break;
             case scan::Delete:
                 if (filled >= pos) {
@@ -110,10 +105,7 @@ void runEditor(int column, int row, Colour fg, Colour bg, std::string& text, int
                 break;
             case scan::F1:
                 text.clear();
-                accepted = false;
-                help = true;
-                back = false;
-                return;
+                return FieldEnd::Help;
             default:
                 break;
             }
@@ -130,34 +122,20 @@ void runEditor(int column, int row, Colour fg, Colour bg, std::string& text, int
         }
         if (code == key::Esc) {
             text.clear();
-            accepted = false;
-            help = false;
-            back = false;
-            setCursorShape('P');
-            return;
+            setCursorShape(CursorShape::Normal);
+            return FieldEnd::Esc;
         }
         if (code == ';') {
             text.clear();
-            accepted = false;
-            help = true;
-            back = false;
-            return;
+            return FieldEnd::Help;
         }
-        if (code == key::Tab && variant.tabEnds) {
+        if (code == key::Tab && options.tabGoesBack) {
             text.clear();
-            accepted = false;
-            help = false;
-            back = true;
-            return;
+            return FieldEnd::Back;
         }
         if (code == key::Enter) {
             trimTrailingBlanks(text);
-            accepted = true;
-            if (!variant.helpAfterEnter) {
-                help = false;
-            }
-            back = false;
-            return;
+            return FieldEnd::Enter;
         }
         if (pos > maxLen) {
             continue;
@@ -181,8 +159,6 @@ void runEditor(int column, int row, Colour fg, Colour bg, std::string& text, int
         }
     }
 }
-
-} // namespace
 
 bool isWordChar(unsigned char c) {
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
@@ -244,19 +220,6 @@ void wordLeft(const std::string& text, int& pos) {
         --at;
     }
     pos = at + 1;
-}
-
-void editField(int column, int row, Colour fg, Colour bg, std::string& text, int maxLen, bool keep,
-               bool& accepted, bool& help, bool& back) {
-    runEditor(column, row, fg, bg, text, maxLen, keep, accepted, help, back,
-              Variant{.tabEnds = true, .helpAfterEnter = false});
-}
-
-void editField(int column, int row, Colour fg, Colour bg, std::string& text, int maxLen, bool keep,
-               bool& accepted, bool& help) {
-    bool back = false;
-    runEditor(column, row, fg, bg, text, maxLen, keep, accepted, help, back,
-              Variant{.tabEnds = false, .helpAfterEnter = true});
 }
 
 } // namespace toolkit

@@ -12,11 +12,20 @@ bool isWordChar(unsigned char c);
 void wordRight(const std::string& text, int& pos, int filled);
 void wordLeft(const std::string& text, int& pos);
 
-// The calculator's variant: Tab ends the edit with back = true; Enter sets help false.
-void editField(int column, int row, Colour fg, Colour bg, std::string& text, int maxLen, bool keep,
-               bool& accepted, bool& help, bool& back);
-// The assembler's variant: Tab is a character; help stays true after Enter.
-void editField(int column, int row, Colour fg, Colour bg, std::string& text, int maxLen, bool keep,
-               bool& accepted, bool& help);
+// How an edit ended: Enter (the text is what was typed, trailing blanks trimmed), or one of
+// the keys that leave the text empty: F1 or ';' (help), Tab where it goes back, Esc.
+enum class FieldEnd { Enter, Help, Back, Esc };
+
+// Where the field stands and how it edits.
+struct FieldOptions {
+    int column = 1;
+    int row = 1;
+    ColourPair colours{.foreground = Colour::White, .background = Colour::Blue};
+    int maxLen = 1;           // the field's width, clamped to 1..255
+    bool keep = false;        // start from the text given (trailing blanks trimmed), else blank
+    bool tabGoesBack = false; // Tab ends the edit (FieldEnd::Back); else it is a character
+};
+
+FieldEnd editField(std::string& text, const FieldOptions& options);
 
 } // namespace toolkit

@@ -38,17 +38,17 @@ void showErrorWindow(const ErrorWindow& window) {
     if (window.setsConsoleColours) {
         setColours(Colour::White, Colour::Black);
     }
-    drawWindow(window.frame, {TextFg, TextBg}, window.title);
+    drawWindow(window.frame, {{TextFg, TextBg}}, window.title);
     if (window.setsConsoleColours) {
         setColours(TextFg, TextBg);
     }
     for (const TextAt& line : window.lines) {
-        writeAt(line.column, line.row, TextFg, TextBg, line.text);
+        writeAt(line.column, line.row, {TextFg, TextBg}, line.text);
     }
     if (window.siren) {
         siren(SirenSweeps);
     }
-    writeAt(window.closing.column, window.closing.row, TextFg, TextBg, window.closing.text);
+    writeAt(window.closing.column, window.closing.row, {TextFg, TextBg}, window.closing.text);
     waitForClosingKey(window);
     if (window.setsConsoleColours) {
         setColours(Colour::White, Colour::Black);

@@ -20,12 +20,12 @@ constexpr int BottomPixel = 152;
 constexpr std::uint8_t KeyK = 'K';
 
 void drawFace(int faceColumn, int row, Colour fg, Colour bg) {
-    drawBoxedText(faceColumn, row, fg, bg, std::string_view("           ", FaceWidth), true);
+    drawBoxedText(faceColumn, row, {fg, bg}, std::string_view("           ", FaceWidth), true);
 }
 
 void drawLetters(int faceColumn, Colour oFg, Colour oBg, Colour kFg, Colour kBg) {
-    writeAt(faceColumn + 4, ButtonRow, oFg, oBg, "O");
-    writeAt(faceColumn + 5, ButtonRow, kFg, kBg, "K");
+    writeAt(faceColumn + 4, ButtonRow, {oFg, oBg}, "O");
+    writeAt(faceColumn + 5, ButtonRow, {kFg, kBg}, "K");
 }
 
 bool confirmingClick(int faceColumn, const OkWaitState& state) {

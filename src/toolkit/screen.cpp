@@ -97,19 +97,11 @@ void hideCursor() {
     platform::machine().setCursorType(0x20, 0x20);
 }
 
-void setCursorShape(char kind) {
+void setCursorShape(CursorShape shape) {
     breakOff();
     detectDisplay();
-    int start = CursorStartLine;
-    int end = CursorEndLine;
-    const char k = (kind >= 'a' && kind <= 'z') ? static_cast<char>(kind - 'a' + 'A') : kind;
-    if (k == 'P') {
-        start = CursorBase + 6;
-        end = CursorBase + 7;
-    } else if (k == 'G') {
-        start = 0;
-        end = CursorBase + 7;
-    }
+    const int start = shape == CursorShape::Block ? 0 : CursorBase + 6;
+    const int end = CursorBase + 7;
     CursorStartLine = start;
     CursorEndLine = end;
     platform::machine().setCursorType(start, end);

@@ -34,7 +34,9 @@ void clearScreen();
 void moveCursor(int column, int row);
 void pause(int milliseconds);
 void hideCursor();
-void setCursorShape(char kind);
+// The text cursor: the normal one (the two lines at the bottom of the cell) or the block.
+enum class CursorShape { Normal, Block };
+void setCursorShape(CursorShape shape);
 // Copies the screen into a fresh image; too little heap hands over to the heap-overflow stop.
 void saveScreen(ScreenImage*& image);
 // Copies the image back and frees it.

@@ -10,9 +10,9 @@ namespace toolkit {
 
 namespace {
 
-void writeChar(int column, int row, Colour fg, Colour bg, std::uint8_t c) {
+void writeChar(int column, int row, ColourPair colours, std::uint8_t c) {
     const char ch = static_cast<char>(c);
-    writeAt(column, row, fg, bg, std::string_view(&ch, 1));
+    writeAt(column, row, colours, std::string_view(&ch, 1));
 }
 
 int nonNegative(int delay) {
@@ -21,12 +21,12 @@ int nonNegative(int delay) {
 
 // Writes text from its k-th character to its end at (column, row), for k = 81 down to 1, with
 // a pause after each step: the line grows from its last character to its full length.
-void unroll(int column, int row, Colour fg, Colour bg, std::string_view text, int delay,
+void unroll(int column, int row, ColourPair colours, std::string_view text, int delay,
             bool pauses) {
     for (int k = 81; k >= 1; --k) {
         const auto from = static_cast<std::size_t>(k - 1);
         if (from < text.size()) {
-            writeAt(column, row, fg, bg, text.substr(from));
+            writeAt(column, row, colours, text.substr(from));
         }
         if (pauses) {
             pause(delay);
@@ -51,11 +51,12 @@ std::string widen(std::string_view text, std::size_t length) {
 
 } // namespace
 
-const FrameSet& frameSet(int style) {
-    return (style >= 0 && style <= 2) ? BoxSets[static_cast<std::size_t>(style)] : BoxSets[0];
+const FrameSet& frameSet(Frame frame) {
+    const auto row = static_cast<std::size_t>(frame);
+    return row < BoxSets.size() ? BoxSets[row] : BoxSets[0];
 }
 
-void writeAt(int column, int row, Colour fg, Colour bg, std::string_view text) {
+void writeAt(int column, int row, ColourPair colours, std::string_view text) {
     if (row < 1 || row > platform::ScreenRows || text.empty()) {
         return;
     }
@@ -68,7 +69,7 @@ void writeAt(int column, int row, Colour fg, Colour bg, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         screen[start + 2 * i] = static_cast<std::uint8_t>(text[i]);
     }
-    const std::uint8_t attribute = cellAttribute(fg, bg);
+    const std::uint8_t attribute = cellAttribute(colours);
     for (std::size_t i = 0; i < text.size(); ++i) {
         screen[start + 2 * i + 1] = attribute;
     }
@@ -76,31 +77,30 @@ void writeAt(int column, int row, Colour fg, Colour bg, std::string_view text) {
 
 void drawWindow(const Rectangle& frame, const WindowStyle& style, std::string_view title) {
     const auto [left, top, right, bottom] = frame;
-    const Colour fg = style.fg;
-    const Colour bg = style.bg;
+    const ColourPair colours = style.colours;
     const std::uint8_t fill = style.fill;
     const FrameSet& f = frameSet(style.frame);
     const int delay = nonNegative(style.delay);
     if (left >= right || top >= bottom) {
         return;
     }
-    writeChar(left, top, fg, bg, f[0]);
-    writeChar(right, top, fg, bg, f[1]);
+    writeChar(left, top, colours, f[0]);
+    writeChar(right, top, colours, f[1]);
     for (int x = left + 1; x <= right - 1; ++x) {
-        writeChar(x, top, fg, bg, f[4]);
+        writeChar(x, top, colours, f[4]);
     }
     for (int y = top + 1; y <= bottom - 1; ++y) {
-        writeChar(left, y, fg, bg, f[5]);
-        writeChar(right, y, fg, bg, f[5]);
+        writeChar(left, y, colours, f[5]);
+        writeChar(right, y, colours, f[5]);
         for (int x = left + 1; x <= right - 1; ++x) {
-            writeChar(x, y, fg, bg, fill);
+            writeChar(x, y, colours, fill);
         }
         pause(delay);
     }
-    writeChar(left, bottom, fg, bg, f[2]);
-    writeChar(right, bottom, fg, bg, f[3]);
+    writeChar(left, bottom, colours, f[2]);
+    writeChar(right, bottom, colours, f[3]);
     for (int x = left + 1; x <= right - 1; ++x) {
-        writeChar(x, bottom, fg, bg, f[4]);
+        writeChar(x, bottom, colours, f[4]);
     }
     const long width = static_cast<long>(right) - left;
     const auto n = static_cast<long>(title.size());
@@ -109,7 +109,7 @@ void drawWindow(const Rectangle& frame, const WindowStyle& style, std::string_vi
         // the part that is on it.
         const long start = left + (width - n) / 2 + 1;
         for (long k = 0; k < n; ++k) {
-            writeChar(static_cast<int>(start + k), top, fg, bg,
+            writeChar(static_cast<int>(start + k), top, colours,
                       static_cast<std::uint8_t>(title[static_cast<std::size_t>(k)]));
         }
     }
@@ -130,9 +130,9 @@ void drawWindow(const Rectangle& frame, const WindowStyle& style, std::string_vi
     }
 }
 
-void drawLabelBox(int column, int row, Colour fg, Colour bg, bool shadow, int delay, int style,
+void drawLabelBox(int column, int row, ColourPair colours, bool shadow, int delay, Frame frame,
                   std::string_view upper, std::string_view lower) {
-    const FrameSet& f = frameSet(style);
+    const FrameSet& f = frameSet(frame);
     delay = nonNegative(delay);
     upper = upper.substr(0, 80);
     lower = lower.substr(0, 80);
@@ -145,27 +145,27 @@ void drawLabelBox(int column, int row, Colour fg, Colour bg, bool shadow, int de
     for (int k = 81; k >= 1; --k) {
         const auto from = static_cast<std::size_t>(k - 1);
         if (from < top.size()) {
-            writeAt(c, r, fg, bg, std::string_view(top).substr(from));
+            writeAt(c, r, colours, std::string_view(top).substr(from));
         }
         if (from < bottom.size()) {
-            writeAt(c, r + 1, fg, bg, std::string_view(bottom).substr(from));
+            writeAt(c, r + 1, colours, std::string_view(bottom).substr(from));
         }
         pause(delay);
     }
-    writeChar(c + l, r, fg, bg, f[5]);
-    writeChar(c + l, r + 1, fg, bg, f[5]);
-    writeChar(c + l, r - 1, fg, bg, f[1]);
-    writeChar(c + l, r + 2, fg, bg, f[3]);
+    writeChar(c + l, r, colours, f[5]);
+    writeChar(c + l, r + 1, colours, f[5]);
+    writeChar(c + l, r - 1, colours, f[1]);
+    writeChar(c + l, r + 2, colours, f[3]);
     pause(delay);
     for (int x = c + l - 1; x >= c; --x) {
-        writeChar(x, r - 1, fg, bg, f[4]);
-        writeChar(x, r + 2, fg, bg, f[4]);
+        writeChar(x, r - 1, colours, f[4]);
+        writeChar(x, r + 2, colours, f[4]);
         pause(delay);
     }
-    writeChar(c - 1, r - 1, fg, bg, f[0]);
-    writeChar(c - 1, r + 2, fg, bg, f[2]);
-    writeChar(c - 1, r, fg, bg, f[5]);
-    writeChar(c - 1, r + 1, fg, bg, f[5]);
+    writeChar(c - 1, r - 1, colours, f[0]);
+    writeChar(c - 1, r + 2, colours, f[2]);
+    writeChar(c - 1, r, colours, f[5]);
+    writeChar(c - 1, r + 1, colours, f[5]);
     pause(delay);
     if (!shadow) {
         return;
@@ -194,26 +194,26 @@ bool boxedTextFits(int column, int row, std::size_t length, bool shadow) {
 }
 } // namespace
 
-void drawBoxedText(int column, int row, Colour fg, Colour bg, std::string_view text, bool shadow) {
+void drawBoxedText(int column, int row, ColourPair colours, std::string_view text, bool shadow) {
     breakOff();
     const int n = static_cast<int>(text.size());
     if (!boxedTextFits(column, row, text.size(), shadow)) {
         return;
     }
-    const FrameSet& f = BoxSets[2];
-    unroll(column, row, fg, bg, text.substr(0, 80), 0, false);
+    const FrameSet& f = frameSet(Frame::Double);
+    unroll(column, row, colours, text.substr(0, 80), 0, false);
     const int c = column;
     const int r = row;
-    writeChar(c + n, r, fg, bg, f[5]);
-    writeChar(c + n, r - 1, fg, bg, f[1]);
-    writeChar(c + n, r + 1, fg, bg, f[3]);
+    writeChar(c + n, r, colours, f[5]);
+    writeChar(c + n, r - 1, colours, f[1]);
+    writeChar(c + n, r + 1, colours, f[3]);
     for (int x = c + n - 1; x >= c; --x) {
-        writeChar(x, r - 1, fg, bg, f[4]);
-        writeChar(x, r + 1, fg, bg, f[4]);
+        writeChar(x, r - 1, colours, f[4]);
+        writeChar(x, r + 1, colours, f[4]);
     }
-    writeChar(c - 1, r - 1, fg, bg, f[0]);
-    writeChar(c - 1, r + 1, fg, bg, f[2]);
-    writeChar(c - 1, r, fg, bg, f[5]);
+    writeChar(c - 1, r - 1, colours, f[0]);
+    writeChar(c - 1, r + 1, colours, f[2]);
+    writeChar(c - 1, r, colours, f[5]);
     if (shadow) {
         for (int y = r; y <= r + 2; ++y) {
             setAttributeAt(c - 2, y, ShadowAttribute);
@@ -224,8 +224,8 @@ void drawBoxedText(int column, int row, Colour fg, Colour bg, std::string_view t
     }
 }
 
-char askYesNo(int column, int row, Colour fg, Colour bg, std::string_view question, char yes,
-              char no, bool shadow) {
+char askYesNo(int column, int row, ColourPair colours, std::string_view question, char yes, char no,
+              bool shadow) {
     breakOff();
     ScreenImage* saved = nullptr;
     saveScreen(saved);
@@ -241,7 +241,7 @@ char askYesNo(int column, int row, Colour fg, Colour bg, std::string_view questi
         restoreScreen(saved);
         return no;
     }
-    drawBoxedText(column, row, fg, bg, text, shadow);
+    drawBoxedText(column, row, colours, text, shadow);
     char answer = no;
     for (;;) {
         const auto key = static_cast<char>(upperKey(readKey()));

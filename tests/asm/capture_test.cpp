@@ -44,14 +44,16 @@ TEST_F(CaptureLine, SplitsTheLineAndKeepsFlagsUntilALineProducesThem) {
     EXPECT_TRUE(c.flagsProduced);
     EXPECT_EQ(flagText(), "010000");
 
-    c = capture("RSUB"); // one word: no operand, no analysis
-    EXPECT_EQ(c.mnemonic, "RSUB");
+    c = capture("LDA"); // one word: no operand, no analysis
+    EXPECT_EQ(c.mnemonic, "LDA");
     EXPECT_EQ(c.operand, "");
     EXPECT_FALSE(c.flagsProduced);
     EXPECT_EQ(flagText(), "010000");
 
     c = capture("+RSUB"); // the "+" goes only with an analysed operand
     EXPECT_EQ(c.mnemonic, "+RSUB");
+    EXPECT_EQ(c.operand, "");
+    EXPECT_FALSE(c.flagsProduced);
     EXPECT_EQ(flagText(), "010000");
 
     c = capture("JEQ BUF"); // rejected operand: flags untouched
@@ -67,7 +69,13 @@ TEST_F(CaptureLine, SplitsTheLineAndKeepsFlagsUntilALineProducesThem) {
     c = capture("+LDA 1 2"); // only two words count
     EXPECT_EQ(c.mnemonic, "LDA");
     EXPECT_EQ(c.operand, "1");
-    EXPECT_EQ(flagText(), "000001");
+    EXPECT_EQ(flagText(), "110001");
+
+    c = capture("rsub"); // RSUB alone is read as RSUB 0
+    EXPECT_EQ(c.mnemonic, "RSUB");
+    EXPECT_EQ(c.operand, "0");
+    EXPECT_TRUE(c.flagsProduced);
+    EXPECT_EQ(flagText(), "000000");
 
     c = capture("SVC 00");
     EXPECT_EQ(c.operand, "0") << "the SVC rule sees the shortened number";

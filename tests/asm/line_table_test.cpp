@@ -35,6 +35,7 @@ Shown code(const std::string& objectCode) {
 
 const Shown LongOperand{25, 13, "!Longitud exagerada!"};
 const Shown CountWindow{22, 13, "El valor de \"n\" tiene que ser entre [0..F]"};
+const Shown ShiftCountWindow{22, 13, "El valor de \"n\" tiene que ser entre [1..F]"};
 const Shown TwoRegisters{20, 13, "En este Formato 2 solo se reciben 2 registros"};
 const Shown OneRegister{25, 14, "solo se recibe un registro"};
 const Shown TooLongForFormat2{25, 13, "Longitud para Codigo Objeto Imposible"};
@@ -77,9 +78,11 @@ const LineCase Cases[] = {
     {"TIXR T", true, {code("B850")}},
     {"SVC 5", true, {code("B050")}},
     {"SVC 00", true, {code("B000")}},
-    {"SHIFTL T,3", true, {code("A453")}},
-    {"SHIFTR A,C", true, {code("A80C")}},
-    {"SHIFTL A,", true, {code("A400")}},
+    {"SHIFTL T,3", true, {code("A452")}}, // r2 holds the count less one
+    {"SHIFTR A,C", true, {code("A80B")}},
+    {"SHIFTL S,A", true, {code("A449")}},
+    {"SHIFTR T,1", true, {code("A850")}},
+    {"SHIFTL X,F", true, {code("A41E")}},
     {"COMPR PCX,A", true, {code("A080")}},
     {"CLEAR XA", false, {TooLongForFormat2, NoOpcode}},
     {"SHIFTL A,10", false, {TooLongForFormat2}},
@@ -93,7 +96,13 @@ const LineCase Cases[] = {
     {"SVC", false, {{10, 13, "Long. de Direccion = 0 y no forma parte del Formato 2"}}},
     {"SVC X", false, {CountWindow}, {SvcWindow, {20, 17, "!Diferenciarlos!."}}},
     {"SVC 10", false, {CountWindow}, {SvcWindow}},
-    {"SHIFTL A,X", false, {CountWindow}, {ShiftWindow, {20, 14, "seguido de un valor."}}},
+    {"SHIFTL A,X", false, {ShiftCountWindow}, {ShiftWindow, {20, 14, "seguido de un valor."}}},
+    {"SHIFTL A,",
+     false,
+     {ShiftCountWindow, {22, 14, "\"n\"=Valor entero hexadecimal."}},
+     {ShiftWindow}},
+    {"SHIFTL T,0", false, {ShiftCountWindow}, {ShiftWindow}},
+    {"SHIFTR A,0", false, {ShiftCountWindow}, {ShiftWindow}},
     {"SHIFTL A", false, {ShiftWindow, Shaded}},
     {"ADDR A", false, {TwoRegisters, Shaded}},
     {"ADDR A,", false, {TwoRegisters}},
@@ -108,10 +117,11 @@ const LineCase Cases[] = {
     {"LDA 100", true, {code("000100")}},
     {"LDA @100", true, {code("020100")}},
     {"J 3", true, {code("3C0003")}},
-    {"STA 10,X", true, {code("0C80A0")}},
+    {"STA 10,X", true, {code("0C8010")}}, // the field is the address; the machine adds (X)
+    {"STCH 30,X", true, {code("548030")}},
     {"+LDA #1000", true, {code("01101000")}},
-    {"+JSUB 1000", true, {code("48101000")}},
-    {"+LDA 100,X", true, {code("00900190")}},
+    {"+JSUB 1000", true, {code("4B101000")}}, // format 4 takes n = i = 1
+    {"+LDA 100,X", true, {code("03900100")}},
     // Formats 3/4: the assembler's own checks and the shared rules behind them.
     {"JEQ #10", false, {JumpRule, {25, 13, "No es Válido usar direccionamiento"}}},
     {"JLT @10", false, {JumpRule}},
@@ -120,16 +130,18 @@ const LineCase Cases[] = {
     {"J #10", true, {code("3D0010")}},
     {"JSUB @10", true, {code("4A0010")}},
     {"LDA #1000", false, {{30, 12, "DIRECCION NO VALIDA"}}},
-    {"+LDA C303", true, {code("0010C303")}},
+    {"+LDA C303", true, {code("0310C303")}},
     {"+LDA C304", false, {{25, 12, "DIRECCION INCORRECTA"}}},
-    {"LDA F6F,X", true, {code("008FFF")}},
-    {"LDA F70,X", false, {{10, 14, "Sugerencia: use la Dirección FFH ó más"}}},
+    {"LDA F6F,X", true, {code("008F6F")}},
+    {"LDA F70,X", true, {code("008F70")}},
+    {"LDA FFF,X", true, {code("008FFF")}},
+    {"LDA 1000,X", false, {{30, 12, "DIRECCION NO VALIDA"}}},
     {"LDA 0FFF", false, {{10, 14, "Sugerencia: use la dirección FFFH ó más."}}},
     {"LDA 0010", true, {code("000010")}},
     {"LDA 0000", true, {code("000000")}},
     {"LDA 1 2", true, {code("000001")}},
     {"  lda   @2f", true, {code("02002F")}},
-    {"+LDA ADD", true, {code("00100ADD")}},
+    {"+LDA ADD", true, {code("03100ADD")}},
     {"LDA 18", true, {code("000018")}},
     {"LDA #10,X", false, {{22, 12, "Con direccionamiento Inmediato:"}, {63, 4, "#10 "}}},
     {"LDA @10,X", false, {{22, 12, "Con direccionamiento Indirecto:"}}},
@@ -138,7 +150,9 @@ const LineCase Cases[] = {
     {"LDA ADD", false, {NotHex}},
     {"LDA 100,", false, {NotHex}},
     {"LDA ZZ,X", false, {NotHex, {38, 4, "1"}, {63, 4, "ZZ  "}}},
-    {"RSUB", false, {EmptyOperand, {25, 13, "Para el Formato 3 ó 4 se requiere"}}},
+    {"RSUB", true, {code("4C0000"), {63, 4, "0   "}}}, // read as RSUB 0
+    {"RSUB 0", true, {code("4C0000")}},
+    {"J", false, {EmptyOperand, {25, 13, "Para el Formato 3 ó 4 se requiere"}}},
     {"LDA", false, {EmptyOperand}},
     {"LDA ,X", false, {EmptyOperand}},
     {"+LDA BUF", false, {InvalidLine}},

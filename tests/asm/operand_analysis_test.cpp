@@ -57,11 +57,12 @@ TEST_F(OperandAnalysis, AddressOperandsOfFormats34AndUnknownMnemonics) {
         {"LDA", "#1000", "LDA", "1000", "010000"},
         {"LDA", "@100", "LDA", "100", "100000"},
         {"LDA", "18", "LDA", "18", "000000"},
-        {"+JSUB", "1000", "JSUB", "1000", "000001"},
+        {"+JSUB", "1000", "JSUB", "1000", "110001"}, // format 4 is no SIC form: n = i = 1
         {"+LDA", "#1000", "LDA", "1000", "010001"},
         {"LDA", "@2F,X", "LDA", "@2F", "001000"}, // the prefix stays for the main loop
         {"LDA", "#10,X", "LDA", "#10", "001000"},
-        {"+LDA", "100,X", "LDA", "100", "001001"},
+        {"+LDA", "100,X", "LDA", "100", "111001"},
+        {"+J", "@30", "J", "30", "100001"},
         {"LDA", ",X", "LDA", "", "001000"},     // nothing left before the suffix
         {"LDA", "ZZ,X", "LDA", "ZZ", "001000"}, // the indexed rule checks no digits
         {"STA", "100,Y", "STA", Shade, Kept},
@@ -71,7 +72,7 @@ TEST_F(OperandAnalysis, AddressOperandsOfFormats34AndUnknownMnemonics) {
         {"LDA", "100,", "LDA", Shade, Kept}, // a final comma counts as not followed by X
         {"LDA", "1,X2", "LDA", Shade, Kept},
         {"LDA", "ADD", "LDA", Shade, Kept},      // a mnemonic is no address
-        {"+LDA", "ADD", "LDA", "ADD", "000001"}, // the "+" hides the mnemonic test
+        {"+LDA", "ADD", "LDA", "ADD", "110001"}, // the "+" hides the mnemonic test
         {"+LDA", "BUF", "+LDA", Shade, Kept},    // rejected: the "+" stays
         {"FOO", "@10", "FOO", "10", "100000"},
         {"FOO", "10,X", "FOO", "10", "001000"},
@@ -90,6 +91,7 @@ TEST_F(OperandAnalysis, AddressOperandsOfFormats34AndUnknownMnemonics) {
     }
 }
 
+// The shifts carry the count less one; two digits are left for the length check of format 2.
 TEST_F(OperandAnalysis, RegisterOperandsOfFormat2) {
     struct Case {
         const char* mnemonic;
@@ -103,8 +105,9 @@ TEST_F(OperandAnalysis, RegisterOperandsOfFormat2) {
         {"ADDR", "PCX,A", "80"},   {"COMPR", "F,SW", "69"},   {"SUBR", "L,B", "23"},
         {"ADDR", "A", ","},        {"ADDR", "A,", ","},       {"ADDR", "A,BX", ","},
         {"ADDR", "A,7", ","},      {"ADDR", "AX,S", ","},     {"MULR", ",S", ","},
-        {"SHIFTL", "T,3", "53"},   {"SHIFTR", "A,12", "012"}, {"SHIFTL", "S,A", "4A"},
-        {"SHIFTL", "T,10", "510"}, {"SHIFTL", "A,", "0"},     {"SHIFTR", "A,C", "0C"},
+        {"SHIFTL", "T,3", "52"},   {"SHIFTR", "A,12", "012"}, {"SHIFTL", "S,A", "49"},
+        {"SHIFTL", "T,10", "510"}, {"SHIFTR", "T,1", "50"},   {"SHIFTR", "A,C", "0B"},
+        {"SHIFTL", "X,F", "1E"},   {"SHIFTR", "L,B", "2A"},   {"SHIFTL", "A,01", "001"},
         {"SHIFTL", "A", ","},      {"SHIFTR", "Q,1", ","},    {"SVC", "5", "5"},
         {"SVC", "F", "F"},         {"SVC", "0", "0"},
     };
@@ -117,17 +120,21 @@ TEST_F(OperandAnalysis, RegisterOperandsOfFormat2) {
     }
 }
 
-// A bad SVC number or shift count shows its window, then leaves the marker ",".
+// A bad SVC number or shift count shows its window, then leaves the marker ",". A shift
+// count of 0, or none, cannot be encoded (r2 holds the count less one).
 TEST_F(OperandAnalysis, BadCountsShowTheirWindowAndRestoreTheScreen) {
-    const char* cases[][2] = {{"SVC", "10"},     {"SVC", "X"},       {"SVC", "G"},
-                              {"SHIFTL", "A,X"}, {"SHIFTR", "T,PC"}, {"SHIFTL", "B,1G"}};
+    const char* cases[][3] = {
+        {"SVC", "10", "0"},     {"SVC", "X", "0"},       {"SVC", "G", "0"},
+        {"SHIFTL", "A,X", "1"}, {"SHIFTR", "T,PC", "1"}, {"SHIFTL", "B,1G", "1"},
+        {"SHIFTL", "A,", "1"},  {"SHIFTL", "T,0", "1"},  {"SHIFTR", "S,0", "1"}};
     for (const auto& c : cases) {
+        const std::string window =
+            std::string("El valor de \"n\" tiene que ser entre [") + c[2] + "..F]";
         const platform::ScreenMemory before = m.screen();
         m.setScript(KeyScript().key('x').enter());
         bool seen = false;
         m.setWaitObserver([&] {
-            seen = seen || (testsupport::textAt(m.screen(), 22, 13, 42) ==
-                                "El valor de \"n\" tiene que ser entre [0..F]" &&
+            seen = seen || (testsupport::textAt(m.screen(), 22, 13, 42) == window &&
                             testsupport::textAt(m.screen(), 25, 17, 31) ==
                                 "PULSE  <ENTER>  PARA  CONTINUAR");
         });

@@ -37,7 +37,8 @@ TEST(AddressField, AcceptedAddressesShowTheNormalisedTextAndTheObjectCode) {
         {"110000", "6a0", "6A0 ", "1B06A0"},    // lower case is read as upper case
         {"110000", "  12", "12  ", "1B0012"},   // blanks are dropped
         {"110000", "0012", "012 ", "1B0012"},   // one leading zero of "00" goes
-        {"001000", "10", "10  ", "1880A0"},     // direct, indexed
+        {"001000", "10", "10  ", "188010"},     // direct, indexed: the machine adds (X)
+        {"110010", "2FEC", "2FEC", "1B2FEC"},   // before the PC: a negative displacement
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -65,10 +66,10 @@ TEST(AddressField, RejectedAddressesAreEditedAgainFromBlank) {
         const char* good;  // an address accepted afterwards
         const char* code;
     } cases[] = {
-        {"110010", "2FFF", 25, 12, "La Dirección es menor al registro (PC)"_cp, 15, "      ",
-         "2FFF", "3FFF", "1B2FFF"},
-        {"110010", "4000", 16, 12, "Codigo Objeto No Computable con esa Direccion", 15, "1B2   ",
-         "4000", "3000", "1B2000"},
+        {"110010", "27FF", 25, 12, "La Dirección es menor al registro (PC)"_cp, 15, "      ",
+         "27FF", "2800", "1B2800"},
+        {"110010", "3800", 16, 12, "Codigo Objeto No Computable con esa Direccion", 15, "1B2   ",
+         "3800", "37FF", "1B27FF"},
         {"110000", "g", 25, 12, "Formato Hexadecimal Invalido", 15, "      ", "G   ", "FFF",
          "1B0FFF"},
         {"110000", "1000", 30, 12, "DIRECCION NO VALIDA", 17, "      ", "1000", "0", "1B0000"},

@@ -4,6 +4,8 @@
 
 #include "platform/cp437.hpp"
 
+#include <tuple>
+
 using calctest::afterAbout;
 using calctest::CalcRun;
 using calctest::flagCells;
@@ -43,6 +45,36 @@ void expectReading(CalcRun& run, const std::string& mark, int column) {
     EXPECT_EQ(s.cursorColumn, column) << mark;
     EXPECT_EQ(s.cursorRow, 4) << mark;
     EXPECT_EQ(textAt(s.screen, 12, 6, 40), std::string(40, ' ')) << mark;
+}
+
+// Sweeps of the siren that started between two marks: each begins at 440 Hz.
+int sirenSweepsBetween(CalcRun& run, const std::string& from, const std::string& to) {
+    const auto& tones = run.m.tones();
+    int sweeps = 0;
+    for (std::size_t k = run.shot(from).tones; k < run.shot(to).tones; ++k) {
+        sweeps += tones[k].hertz == 440 ? 1 : 0;
+    }
+    return sweeps;
+}
+
+const std::string WrongFlags = "         Combinación de Banderas errónea"_cp;
+const std::string SicForm = "[n i]=0 (formato SIC): b, p y e valen 0";
+const std::string BAndP = "[b p]->No se activan simultáneamente."_cp;
+const std::string Format4 = "En el Formato 4 (e=1) b y p deben valer 0";
+
+// A window of a refused flag combination: frame, heading, the rule, the [Tab] suggestion.
+::testing::AssertionResult flagWindow(const platform::ScreenMemory& s, const std::string& rule) {
+    for (const auto& [column, row, text] :
+         {std::tuple{6, 10, std::string("\xC9\xCD")}, std::tuple{72, 18, std::string("\xBC")},
+          std::tuple{10, 13, WrongFlags}, std::tuple{10, 14, rule},
+          std::tuple{10, 15, std::string("Sugerencia: cambie los valores usando [Tab]")},
+          std::tuple{25, 17, std::string("PULSE  <ENTER>  PARA  CONTINUAR")}}) {
+        auto shown = textIs(s, column, row, text);
+        if (!shown) {
+            return shown;
+        }
+    }
+    return colourIs(s, 10, 14, static_cast<int>(rule.size()), 15, 1);
 }
 
 } // namespace
@@ -238,13 +270,60 @@ TEST(FlagStepping, IndexingWithImmediateOrIndirectReadsXAgain) {
     }
 }
 
+TEST(FlagStepping, CombinationsOfNoInstructionAreRefusedAtTheFieldThatCompletesThem) {
+    struct Case {
+        const char* opcode;
+        const char* typed; // the flag keys up to the refused one
+        std::string rule;  // empty: nothing is refused
+        int column;        // the refused field's cell
+    } cases[] = {
+        {"48", "000001", SicForm, 56},                             // 48 / 000001 / 1036
+        {"18", "0001", SicForm, 44},                               // 18 / 000100 / 6010
+        {"18", "00001", SicForm, 50},  {"00", "11011", BAndP, 50}, // 00 / 110110 / 30
+        {"00", "110011", Format4, 56},                             // 00 / 110011 / 3010
+        {"18", "110101", Format4, 56}, {"18", "110010", "", 0}, // 18 / 110010 / 3010 gives 1B2010
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.opcode) + " " + c.typed);
+        const std::string typed = c.typed;
+        CalcRun run;
+        run.keys(afterAbout()).text(c.opcode).keys(KeyScript().enter());
+        run.text(typed.substr(0, typed.size() - 1))
+            .mark("field")
+            .text(typed.substr(typed.size() - 1));
+        if (c.rule.empty()) {
+            run.text("3010").keys(KeyScript().enter()).mark("result").text("N");
+            EXPECT_EQ(run.run().exitCode, 0);
+            EXPECT_TRUE(textIs(run.at("result"), 47, 19, "1B2010"));
+            EXPECT_TRUE(textIs(run.at("result"), 25, 18, "0010"));
+            continue;
+        }
+        run.mark("window").keys(KeyScript().enter()).mark("again").text("0").mark("next");
+        run.keys(KeyScript().esc());
+        run.run();
+        const auto& w = run.at("window");
+        EXPECT_TRUE(flagWindow(w, c.rule));
+        EXPECT_EQ(sirenSweepsBetween(run, "field", "window"), 3);
+        EXPECT_EQ(flagCells(w), (typed + "     ").substr(0, 6));
+        const std::string blanked = (typed.substr(0, typed.size() - 1) + "      ").substr(0, 6);
+        EXPECT_EQ(flagCells(run.at("again")), blanked);
+        EXPECT_TRUE(textIs(run.at("again"), 25, 18, "    ")); // x b p e: once e is accepted
+        expectReading(run, "again", c.column);
+        const std::string next = (typed.substr(0, typed.size() - 1) + "0     ").substr(0, 6);
+        EXPECT_EQ(flagCells(run.at("next")), next);
+        EXPECT_EQ(run.shot("next").cursorColumn, c.column == 56 ? 63 : c.column + 6);
+    }
+}
+
 TEST(FlagStepping, AllFlagsSetRefusesPBeforeItIsWritten) {
     CalcRun run;
     withOpcode18(run).text("1111").text("1").mark("window").keys(KeyScript().enter());
     run.mark("p again").text("0").mark("e").keys(KeyScript().esc());
     run.run();
     const auto& w = run.at("window");
-    EXPECT_TRUE(textIs(w, 10, 12, "         Combinación de Banderas errónea"_cp));
+    // b = p = 1 as well: the window of all five comes first.
+    EXPECT_TRUE(textIs(w, 10, 12, WrongFlags));
+    EXPECT_TRUE(textIs(w, 10, 13, "     [n i x b p]->No se activan simultáneamente"_cp));
     EXPECT_TRUE(textIs(w, 10, 15, "            ó con [Tab] Corrija."_cp));
     EXPECT_EQ(flagCells(w), "1111  ");
     expectReading(run, "p again", 50);
@@ -252,55 +331,82 @@ TEST(FlagStepping, AllFlagsSetRefusesPBeforeItIsWritten) {
     EXPECT_EQ(flagCells(run.at("e")), "11110 ");
 }
 
-TEST(FlagStepping, XbpSetBlanksPAgain) {
-    CalcRun run;
-    withOpcode18(run).text("0011").text("1").mark("window").keys(KeyScript().enter());
-    run.mark("p again").text("0").mark("e").keys(KeyScript().esc());
-    run.run();
-    const auto& w = run.at("window");
-    EXPECT_TRUE(textIs(w, 10, 14, "[x b p]->No se activan simultáneamente."_cp));
-    EXPECT_EQ(flagCells(w), "00111 ");
-    expectReading(run, "p again", 50);
-    EXPECT_EQ(flagCells(run.at("p again")), "0011  ");
-    EXPECT_EQ(flagCells(run.at("e")), "00110 ");
-}
-
 TEST(FlagStepping, ARefusedCorrectionOfPAsksAgainWithTheValueTyped) {
     CalcRun run;
-    withOpcode18(run).text("00110").keys(KeyScript().tab()).mark("question p").text("S");
-    run.text("1").keys(KeyScript().enter()).mark("question again").text("N").mark("question b");
-    run.text("S").text("0").mark("p").keys(KeyScript().enter()).mark("e").keys(KeyScript().esc());
+    withOpcode18(run).text("11010").keys(KeyScript().tab()).mark("question p").text("S");
+    run.text("1").mark("window").keys(KeyScript().enter()).mark("question again").text("N");
+    run.mark("question b").text("S").text("0").mark("p").keys(KeyScript().enter()).mark("e");
+    run.keys(KeyScript().esc());
     run.run();
     EXPECT_TRUE(asks(run.at("question p"), flagQuestion('p', '0')));
+    EXPECT_TRUE(flagWindow(run.at("window"), BAndP));
+    EXPECT_EQ(flagCells(run.at("window")), "11011 ");
     EXPECT_TRUE(asks(run.at("question again"), flagQuestion('p', '1')));
-    EXPECT_EQ(flagCells(run.at("question again")), "0011  ");
+    EXPECT_EQ(flagCells(run.at("question again")), "1101  ");
     // N keeps the refused 1 and steps back to b.
     EXPECT_TRUE(asks(run.at("question b"), flagQuestion('b', '1')));
-    EXPECT_EQ(flagCells(run.at("question b")), "00111 ");
+    EXPECT_EQ(flagCells(run.at("question b")), "11011 ");
     expectReading(run, "p", 50);
     // With b = 0 the kept p passes the checks.
     expectReading(run, "e", 56);
-    EXPECT_EQ(flagCells(run.at("e")), "00101 ");
+    EXPECT_EQ(flagCells(run.at("e")), "11001 ");
 }
 
+// Back to n after b was accepted with n = i = 1: with n = i = 0 now, the kept b taken over
+// with Enter meets the rule of the SIC form again. The cells passed on the way forward keep
+// their old values until they are accepted again.
+TEST(FlagStepping, FieldsEnteredAgainAfterTabMeetTheRulesAgain) {
+    CalcRun run;
+    withOpcode18(run).text("11010").keys(KeyScript().tab());
+    run.text("N").text("N").text("N").text("N").mark("question n").text("S").text("0").text("0");
+    run.mark("x").keys(KeyScript().enter()).mark("b").keys(KeyScript().enter()).mark("window");
+    run.keys(KeyScript().enter()).mark("b again").keys(KeyScript().enter()).mark("refused");
+    run.keys(KeyScript().enter()).text("0").mark("p").keys(KeyScript().enter()).mark("e");
+    run.keys(KeyScript().esc());
+    run.run();
+    EXPECT_TRUE(asks(run.at("question n"), flagQuestion('n', '1')));
+    EXPECT_EQ(flagCells(run.at("question n")), "11010 ");
+    expectReading(run, "x", 38);
+    EXPECT_EQ(flagCells(run.at("x")), "00010 ");
+    // Enter takes over the kept x = 0, then the kept b = 1, which is refused.
+    expectReading(run, "b", 44);
+    EXPECT_TRUE(flagWindow(run.at("window"), SicForm));
+    EXPECT_EQ(flagCells(run.at("window")), "00010 ");
+    expectReading(run, "b again", 44);
+    EXPECT_EQ(flagCells(run.at("b again")), "000 0 ");
+    // Enter still takes the kept 1 over, and it is refused once more; 0 passes.
+    EXPECT_TRUE(flagWindow(run.at("refused"), SicForm));
+    expectReading(run, "p", 50);
+    EXPECT_EQ(flagCells(run.at("p")), "00000 ");
+    // The kept p = 0 passes.
+    expectReading(run, "e", 56);
+    EXPECT_EQ(flagCells(run.at("e")), "00000 ");
+}
+
+// Tab in the empty address, N for e, S for p: the kept e = 1 taken over with Enter after the
+// new p = 1 is refused at e (format 4 with p), and e is typed again.
 TEST(FlagStepping, TabInTheEmptyAddressStepsBackIntoE) {
     CalcRun run;
-    withOpcode18(run).text("110011").mark("address").text("30").keys(KeyScript().tab());
+    withOpcode18(run).text("110001").mark("address").text("30").keys(KeyScript().tab());
     run.mark("question e").text("N").mark("question p").text("S").text("1").mark("e");
-    run.keys(KeyScript().enter()).mark("address again").text("3010").keys(KeyScript().enter());
+    run.keys(KeyScript().enter()).mark("window").keys(KeyScript().enter()).mark("e again");
+    run.text("0").mark("address again").text("3010").keys(KeyScript().enter());
     run.mark("result").text("N");
     const auto r = run.run();
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(run.shot("address").cursorColumn, 63);
     const auto& q = run.at("question e");
     EXPECT_TRUE(asks(q, flagQuestion('e', '1')));
-    EXPECT_EQ(flagCells(q), "11001 ");
+    EXPECT_EQ(flagCells(q), "11000 ");
     EXPECT_TRUE(textIs(q, 63, 4, "    "));
-    EXPECT_TRUE(asks(run.at("question p"), flagQuestion('p', '1')));
-    EXPECT_EQ(flagCells(run.at("question p")), "110011");
+    EXPECT_TRUE(asks(run.at("question p"), flagQuestion('p', '0')));
+    EXPECT_EQ(flagCells(run.at("question p")), "110001");
     expectReading(run, "e", 56);
-    // Enter takes over the kept e; the address follows, evaluated with it (format 4).
-    EXPECT_TRUE(textIs(run.at("address again"), 25, 18, "0011"));
+    EXPECT_TRUE(flagWindow(run.at("window"), Format4));
+    EXPECT_EQ(flagCells(run.at("window")), "110011");
+    expectReading(run, "e again", 56);
+    EXPECT_EQ(flagCells(run.at("e again")), "11001 ");
+    EXPECT_TRUE(textIs(run.at("address again"), 25, 18, "0010"));
     EXPECT_EQ(run.shot("address again").cursorColumn, 63);
-    EXPECT_TRUE(textIs(run.at("result"), 47, 19, "1B3010"));
+    EXPECT_TRUE(textIs(run.at("result"), 47, 19, "1B2010"));
 }

@@ -1,8 +1,7 @@
 #include "golden_run.hpp"
 
-#include "asm/assembler.hpp"
-#include "calc/calculator.hpp"
 #include "platform/cp437.hpp"
+#include "support/programs.hpp"
 
 #include <cstdio>
 
@@ -143,13 +142,7 @@ Outcome runProgram(Program program, const KeyScript& keys, const StopAt& stop, c
         }
     });
     try {
-        m.run([program] {
-            if (program == Program::Assembler) {
-                sxasm::runAssembler();
-            } else {
-                sxcalc::runCalculator();
-            }
-        });
+        m.run(testsupport::programEntry(program).body);
         if (stop.kind == StopAt::Kind::End) {
             out.shot = snapshotOf(m);
             out.shot.hasConsole = true;

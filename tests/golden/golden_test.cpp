@@ -3,6 +3,7 @@
 
 #include "runtime/errorbox.hpp"
 #include "runtime/startup.hpp"
+#include "support/programs.hpp"
 #include "toolkit/screen.hpp"
 #include "toolkit/sound.hpp"
 
@@ -66,6 +67,19 @@ std::string soundName(const ::testing::TestParamInfo<SoundCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramSound, ::testing::ValuesIn(programSounds()), soundName);
+
+// Every program of the table has its reference screens and tones.
+TEST(GoldenCases, EveryProgramHasScreensAndSounds) {
+    std::vector<ScreenCase> screens = assemblerScreens();
+    const std::vector<ScreenCase> more = calculatorScreens();
+    screens.insert(screens.end(), more.begin(), more.end());
+    const std::vector<SoundCase> sounds = programSounds();
+    for (const testsupport::ProgramEntry& entry : testsupport::Programs) {
+        const auto ofIt = [&](const auto& c) { return c.program == entry.program; };
+        EXPECT_TRUE(std::any_of(screens.begin(), screens.end(), ofIt)) << entry.name;
+        EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), ofIt)) << entry.name;
+    }
+}
 
 // --- The error report box, driven directly
 

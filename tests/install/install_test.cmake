@@ -4,8 +4,12 @@
 # both manual pages in both languages, rendering without a warning, the desktop entries and
 # the icon they name); then uninstalls from that record and checks that nothing is left but
 # the directory that was there before.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -P install_test.cmake
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DPROGRAMS=sxasm;sxcalc;...
+#         -P install_test.cmake
 cmake_minimum_required(VERSION 3.20)
+if(NOT PROGRAMS)
+  message(FATAL_ERROR "no PROGRAMS given")
+endif()
 set(_root "${WORK_DIR}/root")
 set(_list "${WORK_DIR}/installed-files.txt")
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -52,7 +56,7 @@ foreach(_dir IN ITEMS usr/ usr/share/ usr/share/man/)
   endif()
 endforeach()
 
-foreach(_program IN ITEMS sxasm sxcalc)
+foreach(_program IN LISTS PROGRAMS)
   execute_process(COMMAND test -x "${_root}/usr/bin/${_program}" RESULT_VARIABLE _rc)
   if(NOT _rc EQUAL 0)
     message(FATAL_ERROR "${_program} is not executable")
@@ -63,8 +67,11 @@ endforeach()
 find_program(_man man)
 if(_man)
   # English in man1, Spanish in es/man1: each page's first heading says which.
-  foreach(_page IN ITEMS man1/sxasm:NAME man1/sxcalc:NAME es/man1/sxasm:NOMBRE
-                         es/man1/sxcalc:NOMBRE)
+  set(_pages)
+  foreach(_program IN LISTS PROGRAMS)
+    list(APPEND _pages man1/${_program}:NAME es/man1/${_program}:NOMBRE)
+  endforeach()
+  foreach(_page IN LISTS _pages)
     string(REPLACE ":" ";" _page "${_page}")
     list(GET _page 1 _heading)
     list(GET _page 0 _page)
@@ -91,7 +98,7 @@ else()
 endif()
 
 # Each desktop entry names an icon that was installed.
-foreach(_program IN ITEMS sxasm sxcalc)
+foreach(_program IN LISTS PROGRAMS)
   file(STRINGS "${_root}/usr/share/applications/${_program}.desktop" _icon REGEX "^Icon=")
   string(REPLACE "Icon=" "" _icon "${_icon}")
   if(NOT EXISTS "${_root}/usr/share/icons/hicolor/48x48/apps/${_icon}.png")
@@ -101,8 +108,9 @@ endforeach()
 
 find_program(_validate desktop-file-validate)
 if(_validate)
-  execute_process(COMMAND ${_validate} "${_root}/usr/share/applications/sxasm.desktop"
-                          "${_root}/usr/share/applications/sxcalc.desktop"
+  list(TRANSFORM PROGRAMS PREPEND "${_root}/usr/share/applications/" OUTPUT_VARIABLE _entries)
+  list(TRANSFORM _entries APPEND .desktop)
+  execute_process(COMMAND ${_validate} ${_entries}
                   RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
   if(NOT _rc EQUAL 0 OR NOT _out STREQUAL "")
     message(FATAL_ERROR "desktop entries: ${_out}")

@@ -66,6 +66,124 @@ TEST(Rules, CheckFlagSet) {
     }
 }
 
+// The calculator asks as each flag is accepted; a row gives the flags so far (n i x b p e,
+// those after the flag asked about hold leftovers the rules must not read) and the window.
+TEST(Rules, CheckFlag) {
+    using model::Flag;
+    struct Case {
+        Flag flag;
+        const char* nixbpe;
+        RuleDiagnostic shown;
+    } cases[] = {
+        // n and i complete nothing; x is the indexing rule.
+        {Flag::N, "001111", RuleDiagnostic::None},
+        {Flag::I, "001111", RuleDiagnostic::None},
+        {Flag::X, "011000", RuleDiagnostic::IndexWithImmediate},
+        {Flag::X, "101000", RuleDiagnostic::IndexWithIndirect},
+        {Flag::X, "001111", RuleDiagnostic::None},
+        // b with n = i = 0: the SIC form has no b bit.
+        {Flag::B, "000100", RuleDiagnostic::SicFormBits},
+        {Flag::B, "001100", RuleDiagnostic::SicFormBits},
+        {Flag::B, "000011", RuleDiagnostic::None},
+        {Flag::B, "110111", RuleDiagnostic::None},
+        {Flag::B, "010100", RuleDiagnostic::None},
+        {Flag::B, "100100", RuleDiagnostic::None},
+        {Flag::B, "111100", RuleDiagnostic::None},
+        // p: the two windows there before come first, then the SIC form, then b with p.
+        {Flag::P, "111110", RuleDiagnostic::AllFlagsSet}, // b = p = 1 as well
+        {Flag::P, "001110", RuleDiagnostic::XbpSet},      // SIC form and b = p = 1 as well
+        {Flag::P, "000110", RuleDiagnostic::SicFormBits}, // b = p = 1 as well
+        {Flag::P, "000010", RuleDiagnostic::SicFormBits},
+        {Flag::P, "110110", RuleDiagnostic::BpSet},
+        {Flag::P, "010110", RuleDiagnostic::BpSet},
+        {Flag::P, "100110", RuleDiagnostic::BpSet},
+        {Flag::P, "110011", RuleDiagnostic::None},
+        {Flag::P, "111011", RuleDiagnostic::None},
+        {Flag::P, "011011", RuleDiagnostic::None}, // x is not read again here
+        {Flag::P, "110101", RuleDiagnostic::None},
+        {Flag::P, "000001", RuleDiagnostic::None},
+        {Flag::P, "001001", RuleDiagnostic::None},
+        // e: format 4 with b or p, then the SIC form, which has no format 4.
+        {Flag::E, "110011", RuleDiagnostic::Format4WithBp},
+        {Flag::E, "110101", RuleDiagnostic::Format4WithBp},
+        {Flag::E, "111101", RuleDiagnostic::Format4WithBp},
+        {Flag::E, "010011", RuleDiagnostic::Format4WithBp},
+        {Flag::E, "000011", RuleDiagnostic::Format4WithBp}, // SIC form as well
+        {Flag::E, "000001", RuleDiagnostic::SicFormBits},
+        {Flag::E, "001001", RuleDiagnostic::SicFormBits},
+        {Flag::E, "110001", RuleDiagnostic::None},
+        {Flag::E, "111001", RuleDiagnostic::None},
+        {Flag::E, "010001", RuleDiagnostic::None},
+        {Flag::E, "100001", RuleDiagnostic::None},
+        {Flag::E, "110010", RuleDiagnostic::None},
+        {Flag::E, "000010", RuleDiagnostic::None}, // p's own rule is asked at p
+        {Flag::E, "000000", RuleDiagnostic::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.flag) << " " << c.nixbpe);
+        const auto r = model::checkFlag(c.flag, flags(c.nixbpe));
+        EXPECT_EQ(r.accepted, c.shown == RuleDiagnostic::None);
+        EXPECT_EQ(r.diagnostic, c.shown);
+        EXPECT_EQ(r.head + r.part, "");
+    }
+}
+
+// Asked flag by flag, all 64 settings: exactly those of a SIC/XE instruction pass. With
+// n = i = 0 that is the SIC form (x alone may be set); otherwise x only with n = i = 1, b and
+// p never both, and format 4 (e = 1) only with b = p = 0.
+TEST(Rules, CheckFlagPassesExactlyTheInstructionForms) {
+    using model::Flag;
+    int passed = 0;
+    for (int bits = 0; bits < 64; ++bits) {
+        std::string nixbpe;
+        for (int k = 5; k >= 0; --k) {
+            nixbpe.push_back(((bits >> k) & 1) != 0 ? '1' : '0');
+        }
+        const auto set = [&](int k) { return nixbpe[static_cast<std::size_t>(k)] == '1'; };
+        const bool n = set(0), i = set(1), x = set(2), b = set(3), p = set(4), e = set(5);
+        const bool instruction =
+            (!n && !i) ? !b && !p && !e : (!x || (n && i)) && !(b && p) && !(e && (b || p));
+        bool accepted = true;
+        for (const Flag flag : {Flag::N, Flag::I, Flag::X, Flag::B, Flag::P, Flag::E}) {
+            accepted = accepted && model::checkFlag(flag, flags(nixbpe.c_str())).accepted;
+        }
+        EXPECT_EQ(accepted, instruction) << nixbpe;
+        passed += accepted ? 1 : 0;
+    }
+    EXPECT_EQ(passed, 18);
+}
+
+// The calculator's examples: where each is refused, and the one that passes.
+TEST(Rules, CheckFlagStopsAtTheFieldThatCompletesTheCombination) {
+    using model::Flag;
+    struct Case {
+        const char* nixbpe;
+        Flag at;
+        RuleDiagnostic shown;
+    } cases[] = {
+        {"000001", Flag::E, RuleDiagnostic::SicFormBits},   // 48 / 000001 / 1036
+        {"000100", Flag::B, RuleDiagnostic::SicFormBits},   // 18 / 000100 / 6010
+        {"110110", Flag::P, RuleDiagnostic::BpSet},         // 00 / 110110 / 30
+        {"110011", Flag::E, RuleDiagnostic::Format4WithBp}, // 00 / 110011 / 3010
+        {"110010", Flag::E, RuleDiagnostic::None},          // 18 / 110010 / 3010: 1B2010
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nixbpe);
+        Flag stopped = Flag::E;
+        RuleDiagnostic shown = RuleDiagnostic::None;
+        for (const Flag flag : {Flag::N, Flag::I, Flag::X, Flag::B, Flag::P, Flag::E}) {
+            const auto r = model::checkFlag(flag, flags(c.nixbpe));
+            if (!r.accepted) {
+                stopped = flag;
+                shown = r.diagnostic;
+                break;
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(stopped, c.at);
+    }
+}
+
 TEST(ChoosePath, BitsBPXEAlone) {
     struct Case {
         const char* nixbpe;
@@ -164,7 +282,8 @@ TEST(Rules, EvaluateAddress) {
         {"18", "110001", "0", RuleDiagnostic::None, "1B100000"},
         {"18", "110001", "000C303", RuleDiagnostic::None, "1B10C303"},
         {"00", "010001", "1000", RuleDiagnostic::None, "01101000"},
-        {"48", "000001", "1000", RuleDiagnostic::None, "48101000"},
+        {"48", "110001", "1036", RuleDiagnostic::None, "4B101036"},
+        {"00", "110001", "C303", RuleDiagnostic::None, "0310C303"},
         // BaseRelative.
         {"18", "110100", "5FFF", RuleDiagnostic::BelowBase, ""},
         {"18", "110100", "6000", RuleDiagnostic::None, "1B4000"},
@@ -185,30 +304,46 @@ TEST(Rules, EvaluateAddress) {
         {"18", "111101", "7090", RuleDiagnostic::BaseIndexDisplacementTooLong, "1BD"},
         {"18", "111101", "C304", RuleDiagnostic::BeyondMemory, ""},
         {"18", "111100", "FFFF", RuleDiagnostic::BaseIndexDisplacementTooLong, ""},
-        // PcRelative.
-        {"18", "110010", "2FFF", RuleDiagnostic::BelowPc, ""},
+        // PcRelative: a signed displacement, 800H below (PC) = 3000H to 7FFH above it.
+        {"18", "110010", "27FF", RuleDiagnostic::BelowPc, ""},
+        {"18", "110010", "2800", RuleDiagnostic::None, "1B2800"},
+        {"00", "110010", "2800", RuleDiagnostic::None, "032800"},
+        {"3C", "110010", "2FEC", RuleDiagnostic::None, "3F2FEC"},
+        {"18", "110010", "2FFF", RuleDiagnostic::None, "1B2FFF"},
         {"18", "110010", "3000", RuleDiagnostic::None, "1B2000"},
-        {"18", "110010", "3FFF", RuleDiagnostic::None, "1B2FFF"},
-        {"18", "110010", "4000", RuleDiagnostic::PcDisplacementTooLong, "1B2"},
+        {"00", "110010", "37FF", RuleDiagnostic::None, "0327FF"},
+        {"18", "110010", "3800", RuleDiagnostic::PcDisplacementTooLong, "1B2"},
+        {"18", "110010", "3FFF", RuleDiagnostic::PcDisplacementTooLong, "1B2"},
         {"18", "110010", "FFFF", RuleDiagnostic::PcDisplacementTooLong, "1B2"},
+        {"18", "110010", "0", RuleDiagnostic::BelowPc, ""},
         {"18", "110011", "3010", RuleDiagnostic::None, "1B3010"},
+        {"18", "110011", "2800", RuleDiagnostic::None, "1B3800"},
+        {"18", "110011", "3800", RuleDiagnostic::PcDisplacementTooLong, "1B3"},
         {"18", "110011", "C304", RuleDiagnostic::BeyondMemory, ""},
-        // PcIndexed.
-        {"18", "111010", "308F", RuleDiagnostic::BelowPcIndex, ""},
+        // PcIndexed: the same reach around (PC) + (X) = 3090H.
+        {"18", "111010", "288F", RuleDiagnostic::BelowPcIndex, ""},
+        {"00", "111010", "2890", RuleDiagnostic::None, "03A800"},
+        {"18", "111010", "308F", RuleDiagnostic::None, "1BAFFF"},
         {"18", "111010", "3090", RuleDiagnostic::None, "1BA000"},
-        {"18", "111010", "408F", RuleDiagnostic::None, "1BAFFF"},
-        {"18", "111010", "4090", RuleDiagnostic::PcIndexDisplacementTooLong, "1BA"},
-        // DirectIndexed3.
-        {"18", "001000", "10", RuleDiagnostic::None, "1880A0"},
-        {"18", "001000", "F6F", RuleDiagnostic::None, "188FFF"},
-        {"18", "001000", "F70", RuleDiagnostic::DirectIndexFieldTooLong, "188"},
+        {"00", "111010", "388F", RuleDiagnostic::None, "03A7FF"},
+        {"18", "111010", "3890", RuleDiagnostic::PcIndexDisplacementTooLong, "1BA"},
+        {"18", "111010", "408F", RuleDiagnostic::PcIndexDisplacementTooLong, "1BA"},
+        // DirectIndexed3: the field is the address; the machine adds (X).
+        {"18", "001000", "10", RuleDiagnostic::None, "188010"},
+        {"0C", "001000", "10", RuleDiagnostic::None, "0C8010"},
+        {"54", "001000", "30", RuleDiagnostic::None, "548030"},
+        {"00", "001000", "F70", RuleDiagnostic::None, "008F70"},
+        {"18", "001000", "FFF", RuleDiagnostic::None, "188FFF"},
+        {"18", "001000", "0FFF", RuleDiagnostic::None, "188FFF"},
+        {"18", "001000", "0000", RuleDiagnostic::None, "188000"},
         {"18", "001000", "1000", RuleDiagnostic::Format3FieldTooLarge, ""},
-        {"0C", "001000", "10", RuleDiagnostic::None, "0C80A0"},
+        {"00", "111000", "30", RuleDiagnostic::None, "038030"},
         // DirectIndexed4.
-        {"18", "001001", "0", RuleDiagnostic::None, "18900090"},
-        {"18", "001001", "C303", RuleDiagnostic::None, "1890C393"},
+        {"18", "001001", "0", RuleDiagnostic::None, "18900000"},
+        {"18", "001001", "C303", RuleDiagnostic::None, "1890C303"},
         {"18", "001001", "C304", RuleDiagnostic::BeyondMemory, ""},
-        {"00", "001001", "100", RuleDiagnostic::None, "00900190"},
+        {"00", "111001", "1000", RuleDiagnostic::None, "03901000"},
+        {"00", "111001", "100", RuleDiagnostic::None, "03900100"},
         // Texts far longer than any field: refused like the largest addresses.
         {"18", "110011", std::string(40, 'F'), RuleDiagnostic::BeyondMemory, ""},
         {"18", "110010", std::string(40, 'F'), RuleDiagnostic::PcDisplacementTooLong, "1B2"},

@@ -78,14 +78,14 @@ TEST(TickSchedule, WhatTheProgramDrewOverIsRepairedByATickAheadOfTheGridButNotWi
     EXPECT_TRUE(c.repair(now));
     EXPECT_EQ(c.runs, 2);
     EXPECT_FALSE(c.repair(now));
-    // Drawn over again and again before the grid moves on: TickSchedule::MaxLead ticks ahead at
-    // most, then the repair waits for the grid, which the machine wakes for.
+    // Drawn over again and again before the grid moves on: four ticks ahead at most (one of
+    // them the repair above), then the repair waits for the grid, which the machine wakes for.
     long repairs = 0;
     for (int k = 0; k < 10; ++k) {
         c.screen[1] = static_cast<std::uint8_t>(k);
         repairs += c.repair(now) ? 1 : 0;
     }
-    EXPECT_EQ(repairs, TickSchedule::MaxLead - 1);
+    EXPECT_EQ(repairs, 3);
     EXPECT_EQ(c.wakeAt(), tickMoment(c.runs + 1));
     // Until the grid is level, its moments run no tick.
     EXPECT_EQ(c.runDue(tickMoment(c.runs)), 0);

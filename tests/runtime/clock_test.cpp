@@ -88,7 +88,7 @@ TEST_F(Clock, RepaintsItsCellsAtTheNextTickAfterTheProgramDrawsOverThem) {
     runtime::installClock(71, 25, Colour::Black, Colour::LightGrey);
     runtime::showClock(true);
     oneTick();
-    toolkit::writeAt(65, 25, Colour::White, Colour::Blue, "##########");
+    toolkit::writeAt(65, 25, {Colour::White, Colour::Blue}, "##########");
     EXPECT_TRUE(textIs(screen(), 71, 25, "####"));
     oneTick();
     EXPECT_TRUE(textIs(screen(), 65, 25, "######10:00.00"));
@@ -105,7 +105,7 @@ TEST_F(Clock, HidingPutsBackExactlyTheCellsUnderTheClock) {
     EXPECT_TRUE(sameScreen(before, screen()));
     runtime::showClock(true);
     oneTick();
-    toolkit::writeAt(70, 25, Colour::White, Colour::Blue,
+    toolkit::writeAt(70, 25, {Colour::White, Colour::Blue},
                      "ZZZZZ"); // over the clock: lost when it hides
     oneTick();
     runtime::showClock(false);
@@ -114,7 +114,7 @@ TEST_F(Clock, HidingPutsBackExactlyTheCellsUnderTheClock) {
     expected[static_cast<std::size_t>(platform::cellOffset(70, 25)) + 1] = 0x1F;
     EXPECT_TRUE(sameScreen(expected, screen()));
     // Hidden: the ticks draw nothing; hiding again puts the saved cells back once more.
-    toolkit::writeAt(71, 25, Colour::White, Colour::Blue, "program!");
+    toolkit::writeAt(71, 25, {Colour::White, Colour::Blue}, "program!");
     oneTick();
     EXPECT_TRUE(textIs(screen(), 71, 25, "program!"));
     runtime::showClock(false);
@@ -129,7 +129,7 @@ TEST_F(Clock, EveryShowSavesTheCellsThenUnderTheClock) {
     oneTick();
     const std::string shown = textAt(screen(), 71, 25, 8);
     runtime::showClock(true); // saves the clock's own text as the cells under it
-    toolkit::writeAt(71, 25, Colour::White, Colour::Blue, "ZZZZZZZZ");
+    toolkit::writeAt(71, 25, {Colour::White, Colour::Blue}, "ZZZZZZZZ");
     runtime::showClock(false);
     EXPECT_TRUE(textIs(screen(), 71, 25, shown));
     EXPECT_TRUE(colourIs(screen(), 71, 25, 8, 0, 7));
@@ -159,7 +159,7 @@ TEST_F(Clock, RemovingUnhooksFreesAndIsIdempotent) {
     runtime::removeClock();
     EXPECT_EQ(m.liveImages(), baseline);
     // The strip is left as it was and no tick draws any more.
-    toolkit::writeAt(71, 25, Colour::White, Colour::Blue, "--------");
+    toolkit::writeAt(71, 25, {Colour::White, Colour::Blue}, "--------");
     oneTick();
     EXPECT_TRUE(textIs(screen(), 71, 25, "--------"));
     // The machine's own tick work is what remains hooked.

@@ -101,7 +101,7 @@ TEST_F(RuleWindows, EnterClosingWindow) {
     const platform::ScreenMemory before = m.screen();
     m.setScript(KeyScript().text("x ").esc().enter());
     model::Flags pc{'1', '1', '0', '0', '1', '0'};
-    const auto r = model::evaluateAddress("18", pc, "2FFF");
+    const auto r = model::evaluateAddress("18", pc, "27FF");
     EXPECT_EQ(r.diagnostic, RuleDiagnostic::BelowPc);
     EXPECT_FALSE(runtime::showRuleResult(r, Program::Calculator));
 
@@ -117,7 +117,8 @@ TEST_F(RuleWindows, EnterClosingWindow) {
     EXPECT_TRUE(textIs(open, 25, 15, PressEnter));
     EXPECT_TRUE(colourIs(open, 25, 15, 31, 15, 1));
     EXPECT_TRUE(textIs(open, 24, 12, " La"));
-    EXPECT_TRUE(textIs(open, 16, 14, std::string(54, ' ')));
+    // The suggestion names the addresses a signed displacement from (PC) reaches.
+    EXPECT_TRUE(textIs(open, 16, 14, "  Sugerencia: use la dirección de 2800H hasta 37FFH  "_cp));
 
     // Esc and the other keys do not close it; Enter does.
     EXPECT_EQ(m.keysLeft(), 0U);

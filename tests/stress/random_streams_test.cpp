@@ -1,34 +1,42 @@
-#include "asm/assembler.hpp"
-#include "calc/calculator.hpp"
 #include "stress/stress_harness.hpp"
+#include "support/programs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <string>
+
+namespace testsupport {
+// A run's name in gtest's messages.
+void PrintTo(const ProgramEntry& entry, std::ostream* out) {
+    *out << entry.name;
+}
+} // namespace testsupport
 
 namespace {
 
-const std::function<void()> assembler = [] { sxasm::runAssembler(); };
-const std::function<void()> calculator = [] { sxcalc::runCalculator(); };
+using testsupport::ProgramEntry;
 
-void runSeeds(stress::Program program, const std::function<void()>& body, std::uint64_t first,
-              int count) {
-    for (int k = 0; k < count; ++k) {
-        const std::uint64_t seed = first + static_cast<std::uint64_t>(k);
-        const auto out = stress::runChecked(body, stress::randomStream(program, seed));
+class SeededNoise : public ::testing::TestWithParam<ProgramEntry> {};
+
+TEST_P(SeededNoise, ProgramSurvives) {
+    const ProgramEntry& program = GetParam();
+    for (std::uint64_t seed = 1; seed <= 150; ++seed) {
+        const auto out =
+            stress::runChecked(program.body, stress::randomStream(program.program, seed));
         ASSERT_TRUE(out.ok) << "seed " << seed << ": " << out.failure;
     }
 }
 
+std::string programName(const ::testing::TestParamInfo<ProgramEntry>& param) {
+    return std::string(param.param.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, SeededNoise, ::testing::ValuesIn(testsupport::Programs),
+                         programName);
+
 } // namespace
-
-TEST(RandomStreams, AssemblerSurvivesSeededNoise) {
-    runSeeds(stress::Program::Assembler, assembler, 1, 150);
-}
-
-TEST(RandomStreams, CalculatorSurvivesSeededNoise) {
-    runSeeds(stress::Program::Calculator, calculator, 1, 150);
-}
 
 // The checker itself must catch what it claims to catch.
 TEST(RandomStreams, TheCheckerReportsLeaksWrongExitsAndExhaustion) {

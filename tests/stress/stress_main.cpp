@@ -1,10 +1,11 @@
 // The long robustness run: many seeded random key streams per program, spread over worker
 // processes. Prints one line per failing seed and a summary; exits 1 when any run failed.
 //
-//   stress_runner [--program asm|calc|both] [--count N] [--workers W] [--first SEED]
-#include "asm/assembler.hpp"
-#include "calc/calculator.hpp"
+//   stress_runner [--program NAME] [--count N] [--workers W] [--first SEED]
+//
+// NAME is a program's folder or executable (asm, sxasm, calc, ...); without it, every program.
 #include "stress/stress_harness.hpp"
+#include "support/programs.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -23,31 +24,29 @@ struct Totals {
     double virtualSeconds = 0;
 };
 
-Totals runSlice(stress::Program program, std::uint64_t first, long count, int worker, int workers,
-                FILE* report) {
+using testsupport::ProgramEntry;
+
+Totals runSlice(const ProgramEntry& program, std::uint64_t first, long count, int worker,
+                int workers, FILE* report) {
     Totals t;
     for (long k = worker; k < count; k += workers) {
         const std::uint64_t seed = first + static_cast<std::uint64_t>(k);
-        const auto script = stress::randomStream(program, seed);
-        const auto out =
-            stress::runChecked(program == stress::Program::Assembler
-                                   ? std::function<void()>([] { sxasm::runAssembler(); })
-                                   : std::function<void()>([] { sxcalc::runCalculator(); }),
-                               script);
+        const auto script = stress::randomStream(program.program, seed);
+        const auto out = stress::runChecked(program.body, script);
         ++t.runs;
         t.virtualSeconds += static_cast<double>(out.virtualMicros) / 1e6;
         if (!out.ok) {
             ++t.failures;
-            std::fprintf(report, "FAIL %s seed %llu: %s\n",
-                         program == stress::Program::Assembler ? "sxasm" : "sxcalc",
-                         static_cast<unsigned long long>(seed), out.failure.c_str());
+            std::fprintf(report, "FAIL %.*s seed %llu: %s\n", static_cast<int>(program.name.size()),
+                         program.name.data(), static_cast<unsigned long long>(seed),
+                         out.failure.c_str());
         }
     }
     return t;
 }
 
-int runProgram(stress::Program program, std::uint64_t first, long count, int workers) {
-    const char* name = program == stress::Program::Assembler ? "sxasm" : "sxcalc";
+int runProgram(const ProgramEntry& program, std::uint64_t first, long count, int workers) {
+    const std::string name(program.name);
     const auto start = std::chrono::steady_clock::now();
     std::vector<int> pipes;
     std::vector<pid_t> children;
@@ -84,7 +83,8 @@ int runProgram(stress::Program program, std::uint64_t first, long count, int wor
         waitpid(children[w], &status, 0);
         if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             crashed = true;
-            std::printf("FAIL %s worker %zu ended abnormally (status %d)\n", name, w, status);
+            std::printf("FAIL %s worker %zu ended abnormally (status %d)\n", name.c_str(), w,
+                        status);
             continue;
         }
         long runs = 0, failures = 0;
@@ -99,7 +99,7 @@ int runProgram(stress::Program program, std::uint64_t first, long count, int wor
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %ld streams (seeds %llu..%llu), %ld failed, %.0f s of virtual time, "
                 "%.1f s wall on %d workers\n",
-                name, all.runs, static_cast<unsigned long long>(first),
+                name.c_str(), all.runs, static_cast<unsigned long long>(first),
                 static_cast<unsigned long long>(first + static_cast<std::uint64_t>(count) - 1),
                 all.failures, all.virtualSeconds, wall, workers);
     return (all.failures > 0 || crashed || all.runs != count) ? 1 : 0;
@@ -108,7 +108,7 @@ int runProgram(stress::Program program, std::uint64_t first, long count, int wor
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string which = "both";
+    std::string which; // every program
     long count = 100000;
     int workers = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     std::uint64_t first = 1;
@@ -124,12 +124,15 @@ int main(int argc, char** argv) {
         }
     }
     workers = workers < 1 ? 1 : workers;
-    int rc = 0;
-    if (which == "asm" || which == "both") {
-        rc |= runProgram(stress::Program::Assembler, first, count, workers);
+    if (!which.empty() && testsupport::findProgram(which) == nullptr) {
+        std::fprintf(stderr, "stress_runner: no program %s\n", which.c_str());
+        return 2;
     }
-    if (which == "calc" || which == "both") {
-        rc |= runProgram(stress::Program::Calculator, first, count, workers);
+    int rc = 0;
+    for (const ProgramEntry& program : testsupport::Programs) {
+        if (which.empty() || testsupport::findProgram(which) == &program) {
+            rc |= runProgram(program, first, count, workers);
+        }
     }
     return rc;
 }

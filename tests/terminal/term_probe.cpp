@@ -41,7 +41,7 @@ long codesRead = 0;
 void showLog() {
     std::string line = logText;
     line.resize(LogEntries * 4, ' ');
-    toolkit::writeAt(LogColumn, LogRow, Colour::White, Colour::Blue, line);
+    toolkit::writeAt(LogColumn, LogRow, {Colour::White, Colour::Blue}, line);
 }
 
 void logCode(std::uint8_t code) {
@@ -55,7 +55,7 @@ void logCode(std::uint8_t code) {
     ++codesRead;
     char count[24];
     std::snprintf(count, sizeof count, "leidas %06ld", codesRead % 1'000'000);
-    toolkit::writeAt(LogColumn, LogRow + 1, Colour::White, Colour::Blue, count);
+    toolkit::writeAt(LogColumn, LogRow + 1, {Colour::White, Colour::Blue}, count);
 }
 
 void showMouse() {
@@ -63,11 +63,11 @@ void showMouse() {
     char text[48];
     std::snprintf(text, sizeof text, "Raton x=%03d y=%03d b=%d", static_cast<int>(x),
                   static_cast<int>(y), static_cast<int>(b));
-    toolkit::writeAt(12, 9, Colour::Yellow, Colour::Blue, text);
+    toolkit::writeAt(12, 9, {Colour::Yellow, Colour::Blue}, text);
     if (b != 0) {
         std::snprintf(text, sizeof text, "Clic x=%03d y=%03d b=%d", static_cast<int>(x),
                       static_cast<int>(y), static_cast<int>(b));
-        toolkit::writeAt(40, 9, Colour::Yellow, Colour::Blue, text);
+        toolkit::writeAt(40, 9, {Colour::Yellow, Colour::Blue}, text);
     }
 }
 
@@ -76,10 +76,10 @@ void clock() {
     const auto t = m.timeOfDay();
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hours, t.minutes, t.seconds);
-    toolkit::writeAt(71, 25, Colour::Black, Colour::LightGrey, text);
+    toolkit::writeAt(71, 25, {Colour::Black, Colour::LightGrey}, text);
     ++ticks;
     std::snprintf(text, sizeof text, "tic %06ld", ticks % 1'000'000);
-    toolkit::writeAt(58, 25, Colour::Black, Colour::LightGrey, text);
+    toolkit::writeAt(58, 25, {Colour::Black, Colour::LightGrey}, text);
     // The count changes at every tick: each runs on time, and the row is repaired when drawn
     // over.
     m.holdTicks(m.monotonicMicros(), platform::cellOffset(71, 25), 2 * 8);
@@ -88,34 +88,35 @@ void clock() {
 
 void drawMain() {
     auto& m = platform::machine();
-    toolkit::drawWindow({2, 2, 79, 12}, {Colour::White, Colour::Blue}, " Prueba del terminal ");
-    toolkit::writeAt(3, 4, Colour::Yellow, Colour::Blue, "Teclas:");
+    toolkit::drawWindow({2, 2, 79, 12}, {{Colour::White, Colour::Blue}}, " Prueba del terminal ");
+    toolkit::writeAt(3, 4, {Colour::Yellow, Colour::Blue}, "Teclas:");
     showLog();
-    toolkit::writeAt(3, 8, Colour::White, Colour::Blue, "Acentos: ñáéíóú ÑÇü ░▒▓█ ☺♥"_cp);
+    toolkit::writeAt(3, 8, {Colour::White, Colour::Blue}, "Acentos: ñáéíóú ÑÇü ░▒▓█ ☺♥"_cp);
     const auto d = m.today();
     const auto v = m.osVersion();
     char text[64];
     std::snprintf(text, sizeof text, "Fecha %04d-%02d-%02d dia %d version %d.%02d modo %d", d.year,
                   d.month, d.day, d.dayOfWeek, v.major, v.minor, m.videoMode());
-    toolkit::writeAt(3, 10, Colour::White, Colour::Blue, text);
+    toolkit::writeAt(3, 10, {Colour::White, Colour::Blue}, text);
     // The 16 foregrounds on the 8 backgrounds at row 14, a blinking cell at the end.
     for (int fg = 0; fg < 16; ++fg) {
-        toolkit::writeAt(3 + fg, 14, static_cast<Colour>(fg),
-                         fg % 8 == 0 ? Colour::LightGrey : Colour::Black, "X");
+        toolkit::writeAt(3 + fg, 14,
+                         {static_cast<Colour>(fg), fg % 8 == 0 ? Colour::LightGrey : Colour::Black},
+                         "X");
     }
     for (int bg = 0; bg < 8; ++bg) {
-        toolkit::writeAt(21 + bg, 14, Colour::White, static_cast<Colour>(bg), " ");
+        toolkit::writeAt(21 + bg, 14, {Colour::White, static_cast<Colour>(bg)}, " ");
     }
-    toolkit::writeAt(31, 14, Colour::White, Colour::LightRed, "B"); // 12: red with the blink bit
-    toolkit::writeAt(1, 25, Colour::Black, Colour::LightGrey, "Prueba lista");
+    toolkit::writeAt(31, 14, {Colour::White, Colour::LightRed}, "B"); // 12: red with the blink bit
+    toolkit::writeAt(1, 25, {Colour::Black, Colour::LightGrey}, "Prueba lista");
 }
 
 void errorWindow() {
     toolkit::hideCursor();
-    toolkit::drawWindow({20, 15, 60, 19}, {Colour::White, Colour::Blue}, "Mensaje de Error");
-    toolkit::writeAt(25, 17, Colour::White, Colour::Blue, "Sirena");
+    toolkit::drawWindow({20, 15, 60, 19}, {{Colour::White, Colour::Blue}}, "Mensaje de Error");
+    toolkit::writeAt(25, 17, {Colour::White, Colour::Blue}, "Sirena");
     toolkit::siren(3);
-    toolkit::writeAt(25, 17, Colour::White, Colour::Blue, "Sirena: fin");
+    toolkit::writeAt(25, 17, {Colour::White, Colour::Blue}, "Sirena: fin");
 }
 
 void closing(bool refusal) {
@@ -149,11 +150,11 @@ void command(std::uint8_t code) {
         mouseOn = false;
         break;
     case 'C':
-        toolkit::setCursorShape('G');
+        toolkit::setCursorShape(toolkit::CursorShape::Block);
         m.moveCursor(30, 20);
         break;
     case 'N':
-        toolkit::setCursorShape('P');
+        toolkit::setCursorShape(toolkit::CursorShape::Normal);
         m.moveCursor(31, 21);
         break;
     case 'I':
@@ -167,9 +168,9 @@ void command(std::uint8_t code) {
         toolkit::beep(880, 60);
         break;
     case 'D':
-        toolkit::writeAt(40, 4, Colour::Yellow, Colour::Blue, "Pausa: en curso");
+        toolkit::writeAt(40, 4, {Colour::Yellow, Colour::Blue}, "Pausa: en curso");
         m.delay(300);
-        toolkit::writeAt(40, 4, Colour::Yellow, Colour::Blue, "Pausa: fin     ");
+        toolkit::writeAt(40, 4, {Colour::Yellow, Colour::Blue}, "Pausa: fin     ");
         break;
     case 'E':
         errorWindow();

@@ -19,13 +19,13 @@ namespace {
 constexpr int FieldColumn = 10;
 constexpr int FieldRow = 5;
 
+using toolkit::FieldEnd;
+
 enum class Kind { Calculator, Assembler };
 
 struct Outcome {
     std::string text;
-    bool accepted = false;
-    bool help = false;
-    bool back = false;
+    FieldEnd end;
 };
 
 class FieldEditor : public MachineTest {
@@ -35,21 +35,19 @@ class FieldEditor : public MachineTest {
         toolkit::resetState();
     }
 
+    // The calculator's fields go back on Tab; the assembler's take it as a character.
     Outcome edit(Kind kind, int maxLen, bool keep, std::string text, const KeyScript& keys) {
         m.setScript(keys);
-        Outcome out;
-        // Flags start with the opposite of what the editor sets, so a flag left alone shows.
-        out.accepted = out.help = out.back = true;
-        if (kind == Kind::Calculator) {
-            toolkit::editField(FieldColumn, FieldRow, Colour::White, Colour::Magenta, text, maxLen,
-                               keep, out.accepted, out.help, out.back);
-        } else {
-            out.back = false;
-            toolkit::editField(FieldColumn, FieldRow, Colour::White, Colour::Blue, text, maxLen,
-                               keep, out.accepted, out.help);
-        }
-        out.text = text;
-        return out;
+        const bool calculator = kind == Kind::Calculator;
+        const FieldEnd end = toolkit::editField(
+            text, {.column = FieldColumn,
+                   .row = FieldRow,
+                   .colours = {.foreground = Colour::White,
+                               .background = calculator ? Colour::Magenta : Colour::Blue},
+                   .maxLen = maxLen,
+                   .keep = keep,
+                   .tabGoesBack = calculator});
+        return {text, end};
     }
 };
 
@@ -70,98 +68,95 @@ TEST_F(FieldEditor, KeyScriptsGiveTextFlagsAndCursor) {
         std::string start;
         KeyScript keys;
         std::string text;
-        bool accepted, help, back;
+        FieldEnd end;
         int cursorColumn;
         const char* field; // the field as drawn at the end, nullptr: not checked
     } cases[] = {
         // Insert mode drops the last cell's character when the field is full.
         {"insert at home", Kind::Assembler, 4, false, "",
-         K().text("ABC").home().text("X").end().enter(), "XABC", true, true, false, at(5), "XABC"},
+         K().text("ABC").home().text("X").end().enter(), "XABC", FieldEnd::Enter, at(5), "XABC"},
         {"insert drops the last", Kind::Assembler, 4, false, "",
-         K().text("ABC").home().text("XY").end().enter(), "XYAB", true, true, false, at(5), "XYAB"},
+         K().text("ABC").home().text("XY").end().enter(), "XYAB", FieldEnd::Enter, at(5), "XYAB"},
         {"overwrite", Kind::Assembler, 4, false, "",
-         K().insert().text("ABC").home().text("X").end().enter(), "XBC", true, true, false, at(4),
+         K().insert().text("ABC").home().text("X").end().enter(), "XBC", FieldEnd::Enter, at(4),
          "XBC "},
         {"overwrite extends the text", Kind::Calculator, 4, false, "",
-         K().insert().text("AB").home().right().text("xyz").enter(), "Axyz", true, false, false,
-         at(5), "Axyz"},
-        // Enter trims trailing blanks; the assembler keeps help true, the calculator does not.
-        {"enter asm", Kind::Assembler, 15, false, "", K().text("LDA").enter(), "LDA", true, true,
-         false, at(4), "LDA            "},
-        {"enter calc", Kind::Calculator, 15, false, "", K().text("LDA").enter(), "LDA", true, false,
-         false, at(4), nullptr},
-        {"enter on empty", Kind::Calculator, 2, false, "OLD", K().enter(), "", true, false, false,
+         K().insert().text("AB").home().right().text("xyz").enter(), "Axyz", FieldEnd::Enter, at(5),
+         "Axyz"},
+        // Enter trims trailing blanks.
+        {"enter asm", Kind::Assembler, 15, false, "", K().text("LDA").enter(), "LDA",
+         FieldEnd::Enter, at(4), "LDA            "},
+        {"enter calc", Kind::Calculator, 15, false, "", K().text("LDA").enter(), "LDA",
+         FieldEnd::Enter, at(4), nullptr},
+        {"enter on empty", Kind::Calculator, 2, false, "OLD", K().enter(), "", FieldEnd::Enter,
          at(1), "  "},
         {"enter keeps inner blanks", Kind::Assembler, 10, false, "", K().text("A B  ").enter(),
-         "A B", true, true, false, at(6), nullptr},
+         "A B", FieldEnd::Enter, at(6), nullptr},
         // The exits without input.
-        {"esc", Kind::Calculator, 4, false, "", K().text("AB").esc(), "", false, false, false,
-         at(3), "AB  "},
-        {"esc asm", Kind::Assembler, 4, true, "AB", K().esc(), "", false, false, false, at(1),
-         nullptr},
-        {"f1", Kind::Calculator, 4, false, "", K().text("AB").f1(), "", false, true, false, at(3),
-         nullptr},
-        {"semicolon", Kind::Assembler, 4, false, "", K().text("AB;"), "", false, true, false, at(3),
+        {"esc", Kind::Calculator, 4, false, "", K().text("AB").esc(), "", FieldEnd::Esc, at(3),
          "AB  "},
-        {"tab calc", Kind::Calculator, 4, false, "", K().text("AB").tab(), "", false, false, true,
+        {"esc asm", Kind::Assembler, 4, true, "AB", K().esc(), "", FieldEnd::Esc, at(1), nullptr},
+        {"f1", Kind::Calculator, 4, false, "", K().text("AB").f1(), "", FieldEnd::Help, at(3),
+         nullptr},
+        {"semicolon", Kind::Assembler, 4, false, "", K().text("AB;"), "", FieldEnd::Help, at(3),
+         "AB  "},
+        {"tab calc", Kind::Calculator, 4, false, "", K().text("AB").tab(), "", FieldEnd::Back,
          at(3), nullptr},
         {"tab asm", Kind::Assembler, 4, false, "", K().text("A").tab().text("B").enter(), "A\tB",
-         true, true, false, at(4), nullptr},
+         FieldEnd::Enter, at(4), nullptr},
         // Word moves in "LDA BUFFER" (filled 10).
         {"ctrl+right to next word", Kind::Assembler, 15, true, "LDA BUFFER",
-         K().ctrlRight().enter(), "LDA BUFFER", true, true, false, at(5), nullptr},
+         K().ctrlRight().enter(), "LDA BUFFER", FieldEnd::Enter, at(5), nullptr},
         {"ctrl+right in last word", Kind::Assembler, 15, true, "LDA BUFFER",
-         K().ctrlRight().ctrlRight().enter(), "LDA BUFFER", true, true, false, at(5), nullptr},
+         K().ctrlRight().ctrlRight().enter(), "LDA BUFFER", FieldEnd::Enter, at(5), nullptr},
         {"ctrl+left from inside a word", Kind::Assembler, 15, true, "LDA BUFFER",
-         K().end().left().left().left().ctrlLeft().enter(), "LDA BUFFER", true, true, false, at(1),
+         K().end().left().left().left().ctrlLeft().enter(), "LDA BUFFER", FieldEnd::Enter, at(1),
          nullptr},
         {"ctrl+left after the text", Kind::Assembler, 15, true, "LDA BUFFER",
-         K().end().ctrlLeft().enter(), "LDA BUFFER", true, true, false, at(5), nullptr},
+         K().end().ctrlLeft().enter(), "LDA BUFFER", FieldEnd::Enter, at(5), nullptr},
         {"ctrl+left past separators", Kind::Assembler, 15, true, "A,,BC D",
-         K().end().ctrlLeft().ctrlLeft().enter(), "A,,BC D", true, true, false, at(4), nullptr},
+         K().end().ctrlLeft().ctrlLeft().enter(), "A,,BC D", FieldEnd::Enter, at(4), nullptr},
         {"ctrl+right over accented letters", Kind::Assembler, 15, true, "AÑOé ó.X"_cp,
-         K().ctrlRight().ctrlRight().enter(), "AÑOé ó.X"_cp, true, true, false, at(8), nullptr},
+         K().ctrlRight().ctrlRight().enter(), "AÑOé ó.X"_cp, FieldEnd::Enter, at(8), nullptr},
         // Cursor moves keep to the text.
         {"right stops after the text", Kind::Assembler, 6, false, "",
-         K().text("AB").right().right().text("C").home().end().enter(), "ABC", true, true, false,
+         K().text("AB").right().right().text("C").home().end().enter(), "ABC", FieldEnd::Enter,
          at(4), nullptr},
         {"right stops at the last cell", Kind::Assembler, 3, true, "ABC",
-         K().right().right().right().right().enter(), "ABC", true, true, false, at(3), nullptr},
+         K().right().right().right().right().enter(), "ABC", FieldEnd::Enter, at(3), nullptr},
         {"left stops at the first cell", Kind::Assembler, 5, false, "",
-         K().text("A").left().left().text("B").enter(), "BA", true, true, false, at(2), nullptr},
+         K().text("A").left().left().text("B").enter(), "BA", FieldEnd::Enter, at(2), nullptr},
         {"backspace and delete", Kind::Assembler, 6, false, "",
-         K().text("ABCD").left().left().backspace().del().enter(), "AD", true, true, false, at(2),
+         K().text("ABCD").left().left().backspace().del().enter(), "AD", FieldEnd::Enter, at(2),
          "AD    "},
         {"backspace at the start, delete after the text", Kind::Assembler, 6, false, "",
-         K().backspace().text("AB").del().end().enter(), "AB", true, true, false, at(3), nullptr},
+         K().backspace().text("AB").del().end().enter(), "AB", FieldEnd::Enter, at(3), nullptr},
         {"characters after the last cell are ignored", Kind::Assembler, 3, false, "",
-         K().text("ABCDE").enter(), "ABC", true, true, false, at(4), "ABC"},
+         K().text("ABCDE").enter(), "ABC", FieldEnd::Enter, at(4), "ABC"},
         {"control codes are characters", Kind::Assembler, 4, false, "",
          K().key(3).text("A").enter(),
          "\x03"
          "A",
-         true, true, false, at(3), nullptr},
+         FieldEnd::Enter, at(3), nullptr},
         {"unknown extended keys are ignored", Kind::Calculator, 4, false, "",
-         K().text("A").extended(platform::scan::F2).text("B").enter(), "AB", true, false, false,
-         at(3), nullptr},
+         K().text("A").extended(platform::scan::F2).text("B").enter(), "AB", FieldEnd::Enter, at(3),
+         nullptr},
         // keep: trailing blanks go, a text longer than the field stays whole.
         {"keep trims and pads", Kind::Assembler, 5, true, "AB  ", K().end().text("C").enter(),
-         "ABC", true, true, false, at(4), "ABC  "},
-        {"keep a longer text", Kind::Assembler, 3, true, "ABCDE", K().enter(), "ABCDE", true, true,
-         false, at(1), nullptr},
+         "ABC", FieldEnd::Enter, at(4), "ABC  "},
+        {"keep a longer text", Kind::Assembler, 3, true, "ABCDE", K().enter(), "ABCDE",
+         FieldEnd::Enter, at(1), nullptr},
         // Widths outside 1..255 are clamped.
-        {"width 0 acts as 1", Kind::Assembler, 0, false, "", K().text("AB").enter(), "A", true,
-         true, false, at(2), "A"},
+        {"width 0 acts as 1", Kind::Assembler, 0, false, "", K().text("AB").enter(), "A",
+         FieldEnd::Enter, at(2), "A"},
         {"width -5 acts as 1", Kind::Calculator, -5, false, "", K().insert().text("AB").enter(),
-         "A", true, false, false, at(2), nullptr},
+         "A", FieldEnd::Enter, at(2), nullptr},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome out = edit(c.kind, c.maxLen, c.keep, c.start, c.keys);
         EXPECT_EQ(out.text, c.text);
-        EXPECT_EQ(out.accepted, c.accepted);
-        EXPECT_EQ(out.help, c.help);
-        EXPECT_EQ(out.back, c.back);
+        EXPECT_EQ(out.end, c.end);
         EXPECT_EQ(m.cursorColumn(), c.cursorColumn);
         EXPECT_EQ(m.cursorRow(), FieldRow);
         EXPECT_EQ(m.keysLeft(), 0U);

@@ -103,7 +103,7 @@ TEST_F(OkButton, DrawPressReleaseAndRestore) {
     const platform::ScreenMemory before = m.screen();
     platform::ScreenImage* savedScreen = nullptr;
     toolkit::saveScreen(savedScreen);
-    toolkit::writeAt(20, 10, Colour::Yellow, Colour::Red,
+    toolkit::writeAt(20, 10, {Colour::Yellow, Colour::Red},
                      "the box"); // stands for the box under the button
     platform::ScreenImage* underButton = nullptr;
     toolkit::drawOkButton(35, underButton);

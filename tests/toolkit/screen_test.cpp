@@ -39,17 +39,21 @@ TEST_F(Screen, SetColoursLeavesTheBlinkBitForLowForegrounds) {
 }
 
 TEST_F(Screen, CursorShapesOnColourAndMonochromeDisplays) {
+    using toolkit::CursorShape;
     struct Case {
         int video;
-        char kind;
+        CursorShape shape;
         int start, end;
-    } cases[] = {{3, 'P', 6, 7}, {3, 'p', 6, 7},   {3, 'X', 6, 7},  {3, 'G', 0, 7},
-                 {3, 'g', 0, 7}, {7, 'P', 12, 13}, {7, 'G', 0, 13}, {7, 'x', 12, 13}};
+    } cases[] = {{3, CursorShape::Normal, 6, 7},
+                 {3, CursorShape::Block, 0, 7},
+                 {7, CursorShape::Normal, 12, 13},
+                 {7, CursorShape::Block, 0, 13}};
     for (const auto& c : cases) {
         m.setVideoMode(c.video);
-        toolkit::setCursorShape(c.kind);
-        EXPECT_EQ(m.cursorStart(), c.start) << c.kind << " video " << c.video;
-        EXPECT_EQ(m.cursorEnd(), c.end) << c.kind << " video " << c.video;
+        toolkit::setCursorShape(c.shape);
+        const int shape = static_cast<int>(c.shape);
+        EXPECT_EQ(m.cursorStart(), c.start) << "shape " << shape << " video " << c.video;
+        EXPECT_EQ(m.cursorEnd(), c.end) << "shape " << shape << " video " << c.video;
         EXPECT_TRUE(m.cursorVisible());
     }
     toolkit::hideCursor();
@@ -71,12 +75,12 @@ TEST_F(Screen, DetectDisplaySetsTheSharedState) {
 }
 
 TEST_F(Screen, SaveAndRestoreBringBackEveryCell) {
-    toolkit::writeAt(1, 1, Colour::Yellow, Colour::Green, "hola");
+    toolkit::writeAt(1, 1, {Colour::Yellow, Colour::Green}, "hola");
     const auto before = m.screen();
     platform::ScreenImage* image = nullptr;
     toolkit::saveScreen(image);
     ASSERT_NE(image, nullptr);
-    toolkit::drawWindow({1, 1, 79, 24}, {Colour::White, Colour::Blue}, "x");
+    toolkit::drawWindow({1, 1, 79, 24}, {{Colour::White, Colour::Blue}}, "x");
     toolkit::restoreScreen(image);
     EXPECT_EQ(image, nullptr);
     EXPECT_TRUE(testsupport::sameScreen(before, m.screen()));

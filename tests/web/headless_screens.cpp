@@ -3,17 +3,16 @@
 // tests compare the page's screens with these.
 //
 // The script comes on stdin, one item a line:
-//   program sxasm|sxcalc     which program runs (first line)
+//   program NAME             which program runs, sxasm, sxcalc, ... (first line)
 //   date YYYY-MM-DD          the machine's date (else 2026-03-10)
 //   keys C C ...             key codes in decimal (extended keys: 0, then the scan code)
 //   pause MS                 the keys after it come that much later
 //   mouse X Y BUTTONS        the mouse takes that state
 //   snap NAME                the screen while the program waits for the next key
-#include "asm/assembler.hpp"
-#include "calc/calculator.hpp"
 #include "platform/cp437.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/utf8.hpp"
+#include "support/programs.hpp"
 
 #include <cstdio>
 #include <iostream>
@@ -103,8 +102,13 @@ int main() {
             return 2;
         }
     }
-    if (program != "sxasm" && program != "sxcalc") {
-        std::cerr << "the script names no program (sxasm or sxcalc)\n";
+    const testsupport::ProgramEntry* entry = testsupport::findProgram(program);
+    if (entry == nullptr) {
+        std::cerr << "the script names no program (";
+        for (const auto& known : testsupport::Programs) {
+            std::cerr << (&known == testsupport::Programs.data() ? "" : ", ") << known.name;
+        }
+        std::cerr << ")\n";
         return 2;
     }
 
@@ -119,13 +123,7 @@ int main() {
     bool exhausted = false;
     platform::RunResult result;
     try {
-        result = m.run([&] {
-            if (program == "sxasm") {
-                sxasm::runAssembler();
-            } else {
-                sxcalc::runCalculator();
-            }
-        });
+        result = m.run(entry->body);
     } catch (const platform::ScriptExhausted&) {
         exhausted = true;
     }

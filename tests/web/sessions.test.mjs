@@ -59,7 +59,7 @@ const Sessions = [
       { snap: 'assembled' }, { keys: ['S'] },
       { snap: 'again' }, { keys: ['Escape'] },
     ],
-    check: (shots) => assert.match(screenText(shots.assembled), /0C80A0/),
+    check: (shots) => assert.match(screenText(shots.assembled), /0C8010/),
   },
   {
     name: 'sxasm: a line with an error, Backspace and arrows in the capture',

@@ -89,7 +89,7 @@ const Sessions = [
       { snap: 'again' }, { text: 'LDA' }, { tap: 'Backspace' }, { tap: 'ArrowLeft' },
       { snap: 'edited' }, { tap: 'Escape' },
     ],
-    check: (shots) => assert.match(Buffer.from(shots.assembled.filter((_, i) => i % 2 === 0)).toString('latin1'), /0C80A0/),
+    check: (shots) => assert.match(Buffer.from(shots.assembled.filter((_, i) => i % 2 === 0)).toString('latin1'), /0C8010/),
   },
 ];
 

@@ -2,13 +2,9 @@
 // it (sx_key_codes, beside the terminal decoder's tables), so a key means the same in both
 // editions; the page only passes the event's key value and modifiers.
 
-// The modifier bits the module reads (platform::browser).
-export const Shift = 1;
-export const Ctrl = 2;
-export const Alt = 4;
-const AltGraph = 8;
-const Meta = 16;
-const KeyTextSize = 32;
+import { KeyTextSize, Modifier } from './abi.js';
+
+const { Shift, Ctrl, Alt, AltGraph, Meta } = Modifier;
 
 export class Keyboard {
   constructor() {
@@ -40,13 +36,9 @@ export class Keyboard {
 
   // The codes of a KeyboardEvent.
   codesOf(e) {
-    return this.codes(e.key, modifiersOf(e));
+    const altGraph = e.getModifierState && e.getModifierState('AltGraph');
+    const modifiers = (e.shiftKey ? Shift : 0) | (e.ctrlKey ? Ctrl : 0) | (e.altKey ? Alt : 0) |
+      (altGraph ? AltGraph : 0) | (e.metaKey ? Meta : 0);
+    return this.codes(e.key, modifiers);
   }
-}
-
-// The modifier bits of a KeyboardEvent.
-export function modifiersOf(e) {
-  const altGraph = e.getModifierState && e.getModifierState('AltGraph');
-  return (e.shiftKey ? Shift : 0) | (e.ctrlKey ? Ctrl : 0) | (e.altKey ? Alt : 0) |
-    (altGraph ? AltGraph : 0) | (e.metaKey ? Meta : 0);
 }

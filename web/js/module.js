@@ -10,6 +10,8 @@
 // When the page cannot start, the error says why and what to do, in Spanish and in English
 // (StartError).
 
+import { MouseReportInts, PageTimeFields } from './abi.js';
+
 export class RunEnd {
   constructor(code, text) {
     this.code = code;
@@ -19,11 +21,6 @@ export class RunEnd {
 
 export const pageMicros = () => performance.now() * 1000;
 
-// The fields of PageTime (src/platform/web/page.hpp) in their order, 32 bits each.
-const PageTimeFields = [
-  'year', 'month', 'day', 'dayOfWeek', 'hours', 'minutes', 'seconds', 'hundredths',
-  'milliseconds',
-];
 
 // The local time the program sees: the page's clock moved by offset milliseconds.
 function writeLocalTime(memory, out, offset) {
@@ -261,7 +258,7 @@ export class Program {
     if (!report) {
       return 0;
     }
-    new Int32Array(this.memory.buffer, out, 3).set(report);
+    new Int32Array(this.memory.buffer, out, MouseReportInts).set(report);
     return 1;
   }
 

@@ -6,8 +6,10 @@
 //   n{Enter}STA 10,X{Enter}{F1}{PageDown}{Esc}
 //
 // A step is { key, modifiers } (a KeyboardEvent key value and the modifier bits the module
-// reads, keyboard.js) or { pause } in seconds.
-import { Alt, Ctrl, Shift } from './keyboard.js';
+// reads, abi.js) or { pause } in seconds.
+import { Modifier } from './abi.js';
+
+const { Shift, Ctrl, Alt } = Modifier;
 
 // The longest pause a session may ask for, in seconds.
 export const LongestPause = 60;

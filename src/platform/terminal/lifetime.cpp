@@ -73,10 +73,7 @@ void TerminalMachine::exit(int code) {
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, nullptr); // nothing interrupts the way out
     leave();
-    std::string text;
-    for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
-        text.push_back('\a');
-    }
+    std::string text(static_cast<std::size_t>(takeBells()), '\a'); // not yet rung
     const std::string transcript = console().transcript();
     text += transcript;
     if (!transcript.empty() && transcript.back() != '\n') {

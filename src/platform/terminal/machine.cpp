@@ -3,6 +3,7 @@
 #include "platform/cp437.hpp"
 #include "platform/terminal/clock.hpp"
 #include "platform/terminal/signals.hpp"
+#include "platform/vga_cursor.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -98,12 +99,15 @@ void TerminalMachine::showFrame() {
     if (!signals::terminalOurs()) {
         return;
     }
-    for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
+    for (int bells = takeBells(); bells > 0; --bells) {
         writer_.ring();
     }
+    // The cursor as a VGA draws it (the page draws the same lines): a block when its lines
+    // reach into the upper half of the cell, else a line.
+    const CursorLines lines = vgaCursorLines(cursorStart(), cursorEnd());
     CursorRequest cursor;
-    cursor.visible = cursorVisible();
-    cursor.block = (cursorStart() & 0x1F) <= cursorEnd() / 2;
+    cursor.visible = lines.shown();
+    cursor.block = lines.first < VgaCellHeight / 2;
     cursor.column = cursorColumn();
     cursor.row = cursorRow();
     frame_.clear();
@@ -143,10 +147,9 @@ void TerminalMachine::deliver(const std::vector<InputEvent>& events) {
             continue;
         }
         if (e.kind == InputEvent::Kind::Mouse) {
-            if (!mouseShown_) {
-                continue;
-            }
-            mouse_.report(e.mouse);
+            MouseState state = lastMouseReport(); // the terminal reports changes
+            applyMouseReport(state, e.mouse);
+            reportMouse(state);
             continue;
         }
         if (e.extended) {
@@ -159,7 +162,7 @@ void TerminalMachine::deliver(const std::vector<InputEvent>& events) {
 std::size_t TerminalMachine::readRoom() const {
     // A byte gives two codes at most (a key without a character: 0 and its scan code), and
     // the Escs of a sequence the decoder holds give two more when a byte ends it.
-    const std::size_t ahead = keys_.size() + mouse_.waiting() + 2;
+    const std::size_t ahead = keys_.size() + mouseReportsWaiting() + 2;
     return ahead >= TypeAheadCodes ? 0 : std::min((TypeAheadCodes - ahead) / 2, InputChunk);
 }
 
@@ -270,10 +273,6 @@ bool TerminalMachine::keysHeld() const {
     return !writer_.fits();
 }
 
-bool TerminalMachine::takeMouseChange() {
-    return mouse_.takeChanged();
-}
-
 bool TerminalMachine::sleepToward(std::int64_t end, std::int64_t wake) {
     if (!sleepUntil(origin_ + std::min(end, wake))) {
         processSignals();
@@ -322,27 +321,8 @@ TimeOfDay TerminalMachine::timeOfDay() {
                      static_cast<int>(ts.tv_nsec / 10'000'000)};
 }
 
-bool TerminalMachine::mouseReset() {
-    mouseShown_ = false;
-    writer_.setMouseReporting(false);
-    mouse_.reset();
-    return true;
-}
-
-void TerminalMachine::mouseShow() {
-    mouseShown_ = true;
-    writer_.setMouseReporting(true);
-}
-
-void TerminalMachine::mouseHide() {
-    mouseShown_ = false;
-    writer_.setMouseReporting(false);
-    mouse_.hide();
-}
-
-MouseState TerminalMachine::mouseStatus() {
-    pollInput();
-    return mouse_.look();
+void TerminalMachine::reportMouseMoves(bool on) {
+    writer_.setMouseReporting(on);
 }
 
 } // namespace platform::term

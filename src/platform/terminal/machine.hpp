@@ -1,13 +1,9 @@
 // The machine of a real terminal: screen memory presented through the screen writer, keys
 // and the mouse through the key decoder, the speaker, the clock tick, the local date and
 // time, and a process end that gives the terminal back as it was.
-//
-// The operating-system version it reports is 7.10: the programs' start-up gate asks for 7
-// or later, and every system this runs on qualifies.
 #pragma once
 
 #include "platform/core.hpp"
-#include "platform/mouse_latch.hpp"
 #include "platform/terminal/keys.hpp"
 #include "platform/terminal/sound.hpp"
 #include "platform/terminal/window_size.hpp"
@@ -59,11 +55,6 @@ class TerminalMachine final : public TickedMachine {
     void toneOff() override;
     Date today() override;
     TimeOfDay timeOfDay() override;
-    Version osVersion() override { return Version{7, 10}; }
-    bool mouseReset() override;
-    void mouseShow() override;
-    void mouseHide() override;
-    MouseState mouseStatus() override;
     std::int64_t nextSecondAt() override;
     // Gives the terminal back, prints on the normal screen what the console wrote since its
     // last clear (ending with a line end), and ends the process with the code.
@@ -75,10 +66,10 @@ class TerminalMachine final : public TickedMachine {
   private:
     // Reads and decodes what input there is, without waiting.
     void pollInput() override;
-    bool takeMouseChange() override;
     // While the notice of a too small terminal shows, input is held from the program.
     bool keysHeld() const override;
     void showFrame() override;
+    void reportMouseMoves(bool on) override;
     // Waits for input, a signal or the moment until (of monotonicMicros), then handles what
     // came.
     void waitInput(std::int64_t until) override;
@@ -111,10 +102,7 @@ class TerminalMachine final : public TickedMachine {
     std::vector<InputEvent> events_;
     bool stalled_ = false; // the queue was full: input may wait unread in the kernel
     std::string frame_;
-    MouseLatch<MouseReport> mouse_{applyMouseReport};
-    bool mouseShown_ = false;
     bool started_ = false;
-    int bellsRung_ = 0;
     std::int64_t origin_ = 0; // steady clock at the start of the run
 };
 

@@ -6,6 +6,8 @@
 // and resumes it when its moment has come. Every other import returns at once.
 #pragma once
 
+#include "platform/web/abi.hpp"
+
 #include <cstdint>
 
 #define SX_PAGE_IMPORT(name) __attribute__((import_module("sx"), import_name(#name)))
@@ -25,7 +27,7 @@ SX_PAGE_IMPORT(wait) void sx_wait(double until, int input);
 // The next key code typed (extended keys come as 0 and then their scan code), or -1.
 SX_PAGE_IMPORT(key) int sx_key();
 // The next mouse change as the driver reports it (x 0..639, y 0..199, buttons), written to
-// out[0..2]; 0 when there is none.
+// out[0..MouseReportInts - 1]; 0 when there is none.
 SX_PAGE_IMPORT(mouse) int sx_mouse(std::int32_t* out);
 // The screen to draw at the next animation frame: 4000 bytes of cells, the cursor type as the
 // program set it (scan lines start..end, bit 5 of start hides it) and place, whether the mouse
@@ -38,20 +40,7 @@ void sx_present(const std::uint8_t* screen, int cursorStart, int cursorEnd, int 
 SX_PAGE_IMPORT(tone) void sx_tone(int hertz, double at);
 // The console rang its bell.
 SX_PAGE_IMPORT(bell) void sx_bell();
-// The local date and time of the page, nine 32-bit fields in this order (the page writes
-// them by these names).
-struct PageTime {
-    std::int32_t year;
-    std::int32_t month;     // 1..12
-    std::int32_t day;       // 1..31
-    std::int32_t dayOfWeek; // 0 = Sunday
-    std::int32_t hours;
-    std::int32_t minutes;
-    std::int32_t seconds;
-    std::int32_t hundredths;   // of the second
-    std::int32_t milliseconds; // of the second
-};
-static_assert(sizeof(PageTime) == 9 * sizeof(std::int32_t), "the page writes nine fields");
+// The local date and time of the page (PageTime, abi.hpp).
 SX_PAGE_IMPORT(local_time) void sx_local_time(PageTime* out);
 // The end of a run: the console's last lines (UTF-8) for the page to show, and the exit
 // code. Never returns.

@@ -25,8 +25,7 @@ struct SuspendBuffer {
 SuspendBuffer suspendBuffer;
 
 // The key value of the page's key event (a character or a name such as "ArrowLeft").
-constexpr std::size_t KeyTextSize = 32;
-char keyText[KeyTextSize];
+char keyText[web::KeyTextSize];
 
 } // namespace
 
@@ -54,7 +53,7 @@ char* sx_key_text() {
 
 int sx_key_codes(int length, int modifiers) {
     const auto size = static_cast<std::size_t>(length);
-    if (length < 0 || size > platform::KeyTextSize) {
+    if (length < 0 || size > platform::web::KeyTextSize) {
         return 0;
     }
     const platform::KeyCodes codes = platform::browserKeyCodes(

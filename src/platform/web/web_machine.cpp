@@ -14,14 +14,6 @@ namespace platform::web {
 
 namespace {
 
-// The page reports the driver's state itself.
-bool takeState(MouseState& state, const MouseState& report) {
-    const bool changed =
-        report.x != state.x || report.y != state.y || report.buttons != state.buttons;
-    state = report;
-    return changed;
-}
-
 PageTime pageTime() {
     PageTime t{};
     sx_local_time(&t);
@@ -30,7 +22,7 @@ PageTime pageTime() {
 
 } // namespace
 
-WebMachine::WebMachine() : mouse_(takeState) {
+WebMachine::WebMachine() {
     origin_ = sx_now();
 }
 
@@ -47,12 +39,12 @@ void WebMachine::pin(std::int64_t micros) {
 }
 
 void WebMachine::showFrame() {
-    for (const int bells = console().bells(); bellsRung_ < bells; ++bellsRung_) {
+    for (int bells = takeBells(); bells > 0; --bells) {
         sx_bell();
     }
     const CursorLines lines = vgaCursorLines(cursorStart(), cursorEnd());
     sx_present(screen_.data(), cursorStart(), cursorEnd(), cursorColumn(), cursorRow(),
-               mouseShown_ ? 1 : 0, lines.first, lines.last);
+               mouseShown() ? 1 : 0, lines.first, lines.last);
 }
 
 void WebMachine::wait(std::int64_t until, bool input) {
@@ -70,17 +62,10 @@ void WebMachine::pollInput() {
     for (int code = sx_key(); code >= 0; code = sx_key()) {
         keys_.push_back(static_cast<std::uint8_t>(code));
     }
-    std::int32_t report[3];
+    std::int32_t report[MouseReportInts];
     while (sx_mouse(report) != 0) {
-        if (!mouseShown_) {
-            continue;
-        }
-        mouse_.report(MouseState{report[0], report[1], report[2]});
+        reportMouse(MouseState{report[0], report[1], report[2]}); // the page reports the state
     }
-}
-
-bool WebMachine::takeMouseChange() {
-    return mouse_.takeChanged();
 }
 
 void WebMachine::waitInput(std::int64_t until) {
@@ -115,22 +100,6 @@ Date WebMachine::today() {
 TimeOfDay WebMachine::timeOfDay() {
     const PageTime t = pageTime();
     return TimeOfDay{t.hours, t.minutes, std::min(t.seconds, 59), t.hundredths};
-}
-
-bool WebMachine::mouseReset() {
-    mouseShown_ = false;
-    mouse_.reset();
-    return true;
-}
-
-void WebMachine::mouseHide() {
-    mouseShown_ = false;
-    mouse_.hide();
-}
-
-MouseState WebMachine::mouseStatus() {
-    pollInput();
-    return mouse_.look();
 }
 
 void WebMachine::exit(int code) {

@@ -2,12 +2,9 @@
 // from the page's events, the speaker through WebAudio, the page's local date and time, and
 // a run's end shown in the page. Every wait suspends the module in the page (see page.hpp)
 // until a key, a mouse change, a deadline or the next clock tick, as the terminal's waits do.
-//
-// The operating-system version it reports is 7.10, as the terminal's does.
 #pragma once
 
 #include "platform/core.hpp"
-#include "platform/mouse_latch.hpp"
 #include "platform/ticked_machine.hpp"
 
 #include <cstdint>
@@ -36,12 +33,7 @@ class WebMachine final : public TickedMachine {
     void toneOff() override;
     Date today() override;
     TimeOfDay timeOfDay() override;
-    Version osVersion() override { return Version{7, 10}; }
     std::int64_t nextSecondAt() override;
-    bool mouseReset() override;
-    void mouseShow() override { mouseShown_ = true; }
-    void mouseHide() override;
-    MouseState mouseStatus() override;
     // Shows what the console wrote since its last clear in the page and ends the run.
     [[noreturn]] void exit(int code) override;
 
@@ -49,7 +41,6 @@ class WebMachine final : public TickedMachine {
     // The page's clock, in microseconds since the start of the run.
     std::int64_t pageMicros() const;
     void pollInput() override;
-    bool takeMouseChange() override;
     void showFrame() override;
     void waitInput(std::int64_t until) override;
     // A delay ending within RunAheadMicros of the page's clock is over at once.
@@ -58,9 +49,6 @@ class WebMachine final : public TickedMachine {
     // Moves the program's clock forward to that moment of the page's clock.
     void pin(std::int64_t micros);
 
-    MouseLatch<MouseState> mouse_;
-    bool mouseShown_ = false;
-    int bellsRung_ = 0;
     double origin_ = 0;     // page clock at the start of the run
     std::int64_t mark_ = 0; // where a delay's end or a wait put the program's clock
 };

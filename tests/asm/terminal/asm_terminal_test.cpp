@@ -52,7 +52,7 @@ TEST(TerminalRun, OneSessionFromTheSoundQuestionToTheClosingLine) {
 
     // One assembled line and its object code.
     t.type("+JSUB 1000\r");
-    ASSERT_TRUE(t.waitForText(47, 19, "48101000", LineTimeoutMs)) << t.screen().dump();
+    ASSERT_TRUE(t.waitForText(47, 19, "4B101000", LineTimeoutMs)) << t.screen().dump();
     EXPECT_TRUE(t.colourIs(47, 19, 8, 15, 5));
     EXPECT_TRUE(t.waitForText(56, 4, "1"));
     EXPECT_TRUE(t.waitForText(14, 22, "DESEAS SEGUIR CON EL PROGRAMA  [S/N]"));

@@ -80,14 +80,14 @@ def scenes():
     out['analyzing'] = s
     for name, op, fl, ad, code in [
         ('result_pc_relative','18','110010','3010','1B2010'),
+        ('result_pc_relative_back','3C','110010','2FEC','3F2FEC'),
         ('result_pc_indexed','18','111010','3090','1BA000'),
-        ('result_base_relative','18','110101','6010','1B5010'),
+        ('result_base_relative','18','110100','6010','1B4010'),
         ('result_base_indexed','18','111100','708F','1BCFFF'),
-        ('result_direct_indexed3','18','001000','10','1880A0'),
-        ('result_direct_indexed4','18','001001','0000','18900090'),
+        ('result_direct_indexed3','18','001000','10','188010'),
+        ('result_direct_indexed4','18','111001','0000','1B900000'),
         ('result_direct3','18','110000','FFF','1B0FFF'),
-        ('result_direct4','18','110001','C303','1B10C303'),
-        ('result_direct3_b_and_p','18','110110','012','1B6012')]:
+        ('result_direct4','18','110001','C303','1B10C303')]:
         out[name] = question(obj(state(op, fl, ad), code))
     out['error_opcode_not_hex'] = errwin(state(typed_opcode='G1'), (10,10,70,16), [(25,12,"Formato Hexadecimal Invalido")], (25,15,PE))
     s = state(typed_opcode='c4'); s.window(12,11,70,16,15,1,True,' ',2," Lo siento! ")
@@ -97,7 +97,18 @@ def scenes():
     out['error_index_immediate'] = errwin(state('18','011'), (15,10,65,16), [(22,12,"Con direccionamiento Inmediato:"),(22,13,"No se puede usar Indizacion(X=1)")], (25,15,PE))
     out['error_index_indirect'] = errwin(state('18','101'), (15,10,65,16), [(22,12,"Con direccionamiento Indirecto:"),(22,13,"No se puede usar Indizacion(X=1)")], (25,15,PE))
     out['error_all_flags'] = errwin(state('18','1111'), (8,10,70,18), [(10,12,"         Combinación de Banderas errónea"),(10,13,"     [n i x b p]->No se activan simultáneamente"),(10,14,'Sugerencia: cambie el valor de "p" a cero'),(10,15,"            ó con [Tab] Corrija.")], (25,17,PE))
-    out['error_xbp'] = errwin(state('18','00111'), (6,10,72,18), [(10,13,"         Combinación de Banderas errónea"),(10,14,"[x b p]->No se activan simultáneamente."),(10,15,"Sugerencia: cambie los valores usando [Tab]")], (25,17,PE))
+    # A flag setting of no instruction, refused at the flag that completes it: that flag's
+    # key is in its cell under the window; x b p e are not shown yet.
+    def flagwin(op, fl, rule):
+        s = state(op, fl[:5])
+        if len(fl) == 6: s.write(56,4,15,5,fl[5])
+        return errwin(s, (6,10,72,18), [(10,13,"         Combinación de Banderas errónea"),(10,14,rule),(10,15,"Sugerencia: cambie los valores usando [Tab]")], (25,17,PE))
+    SIC = "[n i]=0 (formato SIC): b, p y e valen 0"
+    out['error_sic_form_b'] = flagwin('18', '0001', SIC)
+    out['error_sic_form_p'] = flagwin('18', '00001', SIC)
+    out['error_sic_form_e'] = flagwin('48', '000001', SIC)
+    out['error_b_and_p'] = flagwin('00', '11011', "[b p]->No se activan simultáneamente.")
+    out['error_format4_b_or_p'] = flagwin('00', '110011', "En el Formato 4 (e=1) b y p deben valer 0")
     A = lambda fl, ad, head=None: (lambda s: (head and s.write(47,19,15,5,head), s)[1])(state('18', fl, ad))
     out['error_address_not_hex'] = errwin(A('110010','G'), (10,10,70,16), [(25,12,"Formato Hexadecimal Invalido")], (25,15,PE))
     out['error_format3_field'] = errwin(A('110000','1000'), (10,10,70,18), [(30,12,"DIRECCION NO VALIDA"),(13,13,"Dirección en Formato 3: 4095(base 10) ó FFF(hexadecimal)"),(13,14,"TA = (B) + desp(0<=desp<=4095) Relativo a una Base"),(13,15,"TA = (PC) + desp(-2048<=desp<=2047) Relativo al PC"),(13,16,"Sugerencia: use de 0 hasta FFF.")], (25,17,PE))
@@ -107,12 +118,11 @@ def scenes():
     out['error_base_displacement'] = errwin(A('110100','7000','1B4'), (8,10,71,16), [(16,12,CNC),(10,13,"Long. de Direccion = 4 y no forma parte del Formato 3"),(10,14,"Sugerencia: Intente con otra dirección <= 6999H")], (25,15,HELPCLOSE))
     out['error_below_base_index'] = errwin(A('111100','608F'), (10,10,70,16), [(16,12,"La Dirección es menor a la suma de: (B)+(X)"),(16,13,"valores de (B) es: 006000H registro (X) es: 000090H")], (25,15,PE))
     out['error_base_index_displacement'] = errwin(A('111100','7090'), (8,10,71,16), [(16,12,CNC),(10,13,LDG),(10,14,"Sugerencia: use la dirección 6090H=(B)+(X)")], (25,15,PE))
-    out['error_base_index_displacement_head'] = errwin(A('111101','7090','1BD'), (8,10,71,16), [(16,12,CNC),(10,13,LDG),(10,14,"Sugerencia: use la dirección 6090H=(B)+(X)")], (25,15,PE))
-    out['error_below_pc'] = errwin(A('110010','2FFF'), (15,10,70,16), [(25,12,"La Dirección es menor al registro (PC)"),(25,13,"El valor del registro (PC) es: 003000H")], (25,15,PE))
-    out['error_pc_displacement'] = errwin(A('110010','4000','1B2'), (10,10,72,16), [(16,12,CNC),(16,13,"Sugerencia: use la dirección de (PC)=3000H hasta 3999H")], (25,15,PE))
-    out['error_below_pc_index'] = errwin(A('111010','308F'), (10,10,70,16), [(16,12,"La Dirección es menor a la suma de: (PC)+(X)"),(16,13,"valores de (PC) es: 003000H registro (X) es: 000090H")], (25,15,PE))
+    PCR = "Sugerencia: use la dirección de 2800H hasta 37FFH"
+    out['error_below_pc'] = errwin(A('110010','27FF'), (15,10,70,16), [(25,12,"La Dirección es menor al registro (PC)"),(25,13,"El valor del registro (PC) es: 003000H"),(18,14,PCR)], (25,15,PE))
+    out['error_pc_displacement'] = errwin(A('110010','3800','1B2'), (10,10,72,16), [(16,12,CNC),(16,13,PCR)], (25,15,PE))
+    out['error_below_pc_index'] = errwin(A('111010','288F'), (10,10,70,16), [(16,12,"La Dirección es menor a la suma de: (PC)+(X)"),(16,13,"valores de (PC) es: 003000H registro (X) es: 000090H"),(16,14,"Sugerencia: use la dirección de 2890H hasta 388FH")], (25,15,PE))
     out['error_pc_index_displacement'] = errwin(A('111010','4090','1BA'), (8,10,71,16), [(16,12,CNC),(10,13,LDG),(10,14,"Sugerencia: use la Dirección 3090H")], (25,15,PE))
-    out['error_direct_index_field'] = errwin(A('001000','F70','188'), (8,10,71,16), [(16,12,CNC),(10,13,LDG),(10,14,"Sugerencia: use la Dirección FFH ó más")], (25,15,PE))
     out['error_direct_field'] = errwin(A('110000','0FFF'), (8,10,71,16), [(16,12,CNC),(10,13,LDG),(10,14,"Sugerencia: use la dirección FFFH ó más.")], (25,15,PE))
     s = out['error_below_base'].copy()
     s.window(8,5,77,24,15,7,True,' ',2,"Ayuda")

@@ -101,13 +101,14 @@ std::vector<int> decode(const std::vector<std::string>& parts) {
 }
 
 // The xterm modifier parameters: 2 Shift, 3 Alt, 5 Ctrl, 6 Ctrl+Shift (Ctrl wins, as on a
-// PC keyboard), 9 Meta (taken as Alt).
+// PC keyboard), 7 Ctrl+Alt and 8 Ctrl+Alt+Shift (Alt wins, as the BIOS checks it first),
+// 9 Meta (taken as Alt).
 struct Param {
     int value;
     Mod mod;
 };
-constexpr Param Params[] = {
-    {2, Mod::Shift}, {3, Mod::Alt}, {5, Mod::Ctrl}, {6, Mod::Ctrl}, {9, Mod::Alt}};
+constexpr Param Params[] = {{2, Mod::Shift}, {3, Mod::Alt}, {5, Mod::Ctrl}, {6, Mod::Ctrl},
+                            {7, Mod::Alt},   {8, Mod::Alt}, {9, Mod::Alt}};
 
 void add(std::vector<Form>& out, const std::string& bytes, const Bios& k, Mod m) {
     out.push_back({bytes, std::string(modName(m)) + k.name, {0, expectedScan(k, m)}});
@@ -290,8 +291,14 @@ TEST(BrowserKeyTable, NamedKeysGiveTheTerminalsCodes) {
     const struct {
         unsigned browser;
         const char* param;
-    } mods[] = {{0, "1"},       {b::Shift, "2"},           {b::Alt, "3"},
-                {b::Ctrl, "5"}, {b::Ctrl | b::Shift, "6"}, {b::Alt | b::Shift, "4"}};
+    } mods[] = {{0, "1"},
+                {b::Shift, "2"},
+                {b::Alt, "3"},
+                {b::Ctrl, "5"},
+                {b::Ctrl | b::Shift, "6"},
+                {b::Alt | b::Shift, "4"},
+                {b::Ctrl | b::Alt, "7"},
+                {b::Ctrl | b::Alt | b::Shift, "8"}};
     for (const auto& k : keys) {
         for (const auto& m : mods) {
             std::string form = "\x1b" + k.xterm;

@@ -162,3 +162,36 @@ TEST(TerminalMachine, CellsDrawnOverATicksWorkAreRepaintedBeforeTheScreenIsShown
     EXPECT_EQ(t.screen().text(1, 1, 1), "C");
     EXPECT_EQ(ticks, before + 1); // one tick, run ahead of its moment, repainted it
 }
+
+// The terminal shows the cursor the page draws: hidden where a VGA draws no line (bit 5, and a
+// start after the end, as 7,0), a block where the lines reach into the cell's upper half.
+TEST(TerminalMachine, CursorLooksAsTheVgaDrawsIt) {
+    PtyMachine t;
+    auto& m = t.machine();
+    struct Case {
+        int start, end;
+        bool visible;
+        int shape; // VTERM_PROP_CURSORSHAPE_*: 1 block, 2 underline
+    } cases[] = {
+        {6, 7, true, 2},     // the normal cursor
+        {0, 7, true, 1},     // the block
+        {4, 7, true, 2},     // the lower half
+        {0x20, 7, false, 0}, // bit 5: hidden
+        {7, 0, false, 0},    // start after the end: no line
+        {7, 6, true, 1},     // lines 6 to 15 of the cell: a block
+        {0, 0, true, 1},     // the top line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + "," + std::to_string(c.end));
+        m.setCursorType(6, 7); // from a shown cursor each time
+        m.delay(1);
+        t.output();
+        m.setCursorType(c.start, c.end);
+        m.delay(1);
+        t.output();
+        EXPECT_EQ(t.screen().cursorVisible(), c.visible);
+        if (c.visible) {
+            EXPECT_EQ(t.screen().cursorShape(), c.shape);
+        }
+    }
+}
