@@ -201,6 +201,7 @@ describe('a replayed session', () => {
     await resultShown(page);
     const recorded = await cells(page);
     await page.click('#record');
+    await until(page, () => window.sx.given() !== null, { timeout: 5000 });
     const link = await page.evaluate(() => window.sx.given());
     assert.match(link, /\/sxasm\.html\?teclas=n\{Enter\}\{pausa:[12](\.\d)?\}LDA%20%233\{Enter\}$/);
     assert.equal(await page.evaluate(() => window.sx.recording()), false);
