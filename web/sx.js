@@ -8,23 +8,26 @@ import { Announcer } from './js/announce.js';
 import { Input } from './js/focus.js';
 import { Hooks } from './js/hooks.js';
 import { Keyboard } from './js/keyboard.js';
-import { Program, RunEnd, StartError, buildOf, clockOffsetOf, startLoading } from './js/module.js';
+import { Program, RunEnd, StartError, hasJspi, startLoading } from './js/module.js';
 import { keepOffline } from './js/offline.js';
+import { readOptions } from './js/options.js';
 import { Pointer } from './js/pointer.js';
 import { Screen } from './js/screen.js';
 import { Settings, store, stored } from './js/settings.js';
 import { Sound } from './js/sound.js';
+import { Teacher } from './js/teacher.js';
 import { TouchKeys } from './js/touch.js';
 import { followViewport } from './js/viewport.js';
 import { Zoom } from './js/zoom.js';
 
-const query = new URLSearchParams(location.search);
 const name = document.documentElement.dataset.program;
-const build = buildOf(query.get('jspi'));
+const options = readOptions(location.search, { program: name, jspiAvailable: hasJspi() });
+const { build, clock } = options;
 // The module and the font load while the rest of the page sets up.
 const loading = startLoading(name, build.jspi, 'font/cp437-8x16.bin');
-const clock = clockOffsetOf(query.get('date'));
-const hooks = new Hooks(query);
+const hooks = new Hooks(options.logLimit);
+// Inside another site's page (an iframe) a small frame shows the screen alone (sx.css).
+document.documentElement.classList.toggle('embedded', window.top !== window.self);
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
 const frame = $('frame');
@@ -72,6 +75,11 @@ const settings = new Settings({ muted: muteButton, wholeOnly: $('whole'), touchK
   }
 });
 Object.defineProperty(hooks.stats, 'resumes', { get: () => program.resumes });
+const teacher = new Teacher({
+  name, screen, keyboard, options, idle: whenIdle, ended: () => program.ended,
+  send: (codes, step) => sendCodes(codes, performance.now(), step, true),
+  say: (notice) => say(notice.message, false),
+});
 
 function onDrawn(now, painted) {
   if (painted && hooks.frame(now)) {
@@ -85,7 +93,8 @@ function onDrawn(now, painted) {
 
 function settle() {
   const idle = isIdle();
-  if (idle && !program.ended && screen.frames !== announcedFrame && screen.memory) {
+  const fresh = idle && !program.ended && screen.frames !== announcedFrame && screen.memory;
+  if (fresh) {
     announcedFrame = screen.frames;
     const view = screen.view;
     const cursor = { row: view.row, column: view.column, visible: (view.cursorStart & 0x20) === 0 };
@@ -96,9 +105,20 @@ function settle() {
     zoom.follow(announcer.focus);
     followSoundAnswer();
   }
+  if (idle) {
+    teacher.onWait(fresh);
+  }
   if (idle && idleWaiters.length) {
     idleWaiters.splice(0).forEach((resolve) => resolve());
   }
+}
+
+// Resolves when the program waits for input with none left and its screen is drawn.
+function whenIdle() {
+  return new Promise((resolve) => {
+    idleWaiters.push(resolve);
+    settle();
+  });
 }
 
 function isIdle() {
@@ -195,12 +215,15 @@ function fail(e) {
 
 let lastKey = null; // the last key value typed, for the answer to the sound question
 
-function sendCodes(codes, moment, key) {
+// step: the key in the key notation's terms (recorded by "Grabar"); a key of the user's ends a
+// replay.
+function sendCodes(codes, moment, step, replayed = false) {
   hooks.keys(codes, moment);
   if (program.ended) {
     return;
   }
-  lastKey = key;
+  teacher.onKey(step, replayed);
+  lastKey = step ? step.key : null;
   program.pushKeys(codes);
 }
 
@@ -285,11 +308,8 @@ const sx = hooks.install({
   announced: () => announcer.text(),
   layout: () => screen.layout,
   zoom: () => zoom.state(),
-  // Resolves when the program waits for input with none left and its screen is drawn.
-  idle: () => new Promise((resolve) => {
-    idleWaiters.push(resolve);
-    settle();
-  }),
+  idle: whenIdle,
+  ...teacher.hooks(),
   ended: () => program.ended,
   mouseShown: () => screen.mouseShown,
   glyphs: () => screen.glyphs.slice(),
@@ -321,11 +341,10 @@ document.addEventListener('visibilitychange', () => {
   }
 });
 followViewport(document.documentElement);
-for (const notice of [clock.notice, build.notice]) {
-  if (notice) {
-    say(notice.message, false);
-  }
+for (const notice of options.notices) {
+  say(notice.message, false);
 }
+teacher.start();
 
 program.start(loading).catch((e) => {
   if (!(e instanceof RunEnd)) {

@@ -112,7 +112,7 @@ export async function open(browser, url, program, query = '', page = null) {
 // Waits until fn() holds in the page, looking again on a timer rather than at animation frames:
 // pages that run side by side are background tabs, and a hidden page makes no animation frames,
 // so a wait that looked only then would never look again.
-export const until = (page, fn, options = {}) => page.waitForFunction(fn, { polling: 20, ...options });
+export const until = (page, fn, options = {}, ...args) => page.waitForFunction(fn, { polling: 20, ...options }, ...args);
 
 // The device pixels of a box (CSS px) in a screenshot of the whole window, decoded by the
 // browser: { width, height, data } (RGBA).

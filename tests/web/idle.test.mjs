@@ -8,7 +8,6 @@ import { idle, open, until, useBrowser } from './harness.mjs';
 import { blinkingTextShows, cursorShows, frameAt } from '../../web/js/screen.js';
 
 const OnDay = '?date=2026-03-10T10:00:00';
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const env = useBrowser();
 
@@ -83,14 +82,18 @@ describe('the cursor and the blink', () => {
   it('waiting for a key, the page puts only the cursor cell and the clock cells on the canvas', async () => {
     const { page, close } = await calculatorForm();
     await page.evaluate(() => window.puts.splice(0));
-    await sleep(2100);
+    // Until the cursor has blinked eight times and the clock changed twice (about 2 s).
+    await until(page, () => {
+      const clock = window.puts.filter((p) => p[1] === 24 * 16).length;
+      return clock >= 2 && window.puts.length - clock >= 8;
+    }, { timeout: 10_000 });
     const puts = await page.evaluate(() => window.puts.splice(0));
     const { column, row } = await page.evaluate(() => window.sx.cursor());
     const cursorCell = JSON.stringify([(column - 1) * 9, (row - 1) * 16, 9, 16]);
     const clock = puts.filter((p) => p[1] === 24 * 16);
     const others = puts.filter((p) => p[1] !== 24 * 16 && JSON.stringify(p) !== cursorCell);
     assert.deepEqual(others, [], 'nothing but the cursor cell and the clock row');
-    assert.ok(puts.length - clock.length >= 8, `the cursor blinks (${puts.length - clock.length} puts in 2.1 s)`);
+    assert.ok(puts.length - clock.length >= 8, `the cursor blinks (${puts.length - clock.length} puts)`);
     assert.ok(clock.length >= 2 && clock.every(([x, , w]) => x >= 70 * 9 && x + w <= 78 * 9), `the clock's cells only: ${JSON.stringify(clock)}`);
     await close();
   });
@@ -104,10 +107,12 @@ describe('a hidden page', () => {
     await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'minimized' } });
     await until(page, () => document.hidden);
     await page.evaluate(() => window.puts.splice(0));
-    const textBefore = await page.evaluate(() => window.sx.text());
-    await sleep(2100);
+    // Hidden for two changes of the clock's second in the text copy: a whole second at least.
+    for (let change = 0; change < 2; change++) {
+      const textBefore = await page.evaluate(() => window.sx.text());
+      await until(page, (before) => window.sx.text() !== before, { timeout: 5000 }, textBefore);
+    }
     assert.deepEqual(await page.evaluate(() => window.puts.splice(0)), [], 'no canvas work while hidden');
-    assert.notEqual(await page.evaluate(() => window.sx.text()), textBefore, 'the text copy shows the clock');
     await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'normal' } });
     await until(page, () => !document.hidden && window.puts.some((p) => p[1] === 24 * 16));
     // The canvas shows the screen as it is now: the clock's cells against their text.

@@ -174,7 +174,7 @@ describe('the run', () => {
     assert.equal(await page.evaluate(() => window.sx.mouseShown()), true, 'a click beside the button leaves the box');
     await page.mouse.move(...at(32, 19));
     await page.mouse.down();
-    await new Promise((r) => setTimeout(r, 100));
+    await idle(page); // the program has seen the press (the headless run holds it 100 ms)
     await page.mouse.up();
     await idle(page);
     assert.equal(await page.evaluate(() => window.sx.mouseShown()), false);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 import { idle, open, site, until, useBrowser } from './harness.mjs';
-import { buildOf, clockOffsetOf } from '../../web/js/module.js';
+import { buildOf, clockOffsetOf } from '../../web/js/options.js';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 

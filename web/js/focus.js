@@ -4,6 +4,8 @@
 // focus; a touch gives it to the text input that opens the system keyboard (touch.js), on the
 // screen as on its magnified view.
 
+import { stepOfEvent } from './notation.js';
+
 // The key that takes the focus out of the screen.
 const LeaveKey = 'F6';
 
@@ -14,8 +16,9 @@ const isControl = (e) => e instanceof HTMLElement && ['BUTTON', 'A', 'INPUT', 'S
 
 export class Input {
   // parts: canvas, typeInput, zoomView, leaveTo (the button F6 goes to), keyboard, pointer,
-  // program; hooks: send(codes, moment, key value), wake() (at every key and press: the
-  // settings and the sound), composing() and endComposition() (of the system keyboard).
+  // program; hooks: send(codes, moment, step: the key in the key notation's terms, or null),
+  // wake() (at every key and press: the settings and the sound), composing() and
+  // endComposition() (of the system keyboard).
   constructor(parts, hooks) {
     Object.assign(this, parts);
     this.hooks = hooks;
@@ -47,7 +50,7 @@ export class Input {
     }
     const codes = this.keyboard.codes(key, 0);
     if (codes.length > 0) {
-      this.hooks.send(codes, performance.now(), key);
+      this.hooks.send(codes, performance.now(), { key, modifiers: 0 });
     }
   }
 
@@ -87,14 +90,14 @@ export class Input {
       return; // the browser's key (zoom, a new tab, reload...)
     }
     if (this.program.ended) {
-      this.hooks.send(codes, e.timeStamp, e.key); // kept in the key log, read by nobody
+      this.hooks.send(codes, e.timeStamp, null); // kept in the key log, read by nobody
       return; // Tab and the rest are the browser's again
     }
     e.preventDefault();
     if (!onScreen) {
       this.focusScreen();
     }
-    this.hooks.send(codes, e.timeStamp, e.key);
+    this.hooks.send(codes, e.timeStamp, stepOfEvent(e));
   }
 
   // onScreen: on the screen, whose cells the mouse reports; else on the magnified view.

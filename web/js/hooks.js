@@ -24,8 +24,9 @@ export class BoundedLog {
 }
 
 export class Hooks {
-  constructor(query) {
-    this.logLimit = query.has('log') ? Number.parseInt(query.get('log'), 10) || 100000 : 0;
+  // logLimit: the entries kept in each log (?log, js/options.js); 0 keeps none.
+  constructor(logLimit) {
+    this.logLimit = logLimit;
     this.keyLog = this.newLog();
     this.toneLog = this.newLog();
     this.announcements = this.newLog();

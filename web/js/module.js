@@ -51,51 +51,7 @@ export class StartError extends Error {
   }
 }
 
-// A ?date=YYYY-MM-DDTHH:MM:SS (null: none asked for) as { offset, notice }: the clock starts
-// at that local time and runs. A text that is not a valid date and time, fields out of range
-// included (no rolling over into the next day), leaves the real clock and says so.
-export function clockOffsetOf(asked) {
-  if (asked === null) {
-    return { offset: 0, notice: null };
-  }
-  const m = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})$/.exec(asked);
-  if (m) {
-    const [year, month, day, hours, minutes, seconds] = m.slice(1).map(Number);
-    const start = new Date(2000, 0, 1);
-    start.setFullYear(year, month - 1, day);
-    start.setHours(hours, minutes, seconds, 0);
-    if (start.getFullYear() === year && start.getMonth() === month - 1 && start.getDate() === day &&
-      start.getHours() === hours && start.getMinutes() === minutes && start.getSeconds() === seconds) {
-      return { offset: start.getTime() - Date.now(), notice: null };
-    }
-  }
-  const shown = JSON.stringify(asked);
-  return {
-    offset: 0,
-    notice: new StartError(
-      `?date=${shown} no es una fecha y hora válida (AAAA-MM-DDTHH:MM:SS): se usa el reloj del equipo.`,
-      `?date=${shown} is not a valid date and time (YYYY-MM-DDTHH:MM:SS): the real clock is used.`),
-  };
-}
-
 export const hasJspi = () => typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
-
-// The build for ?jspi= (null: none asked for) as { jspi, notice }.
-export function buildOf(asked, available = hasJspi()) {
-  if (asked === '1' || asked === '0') {
-    return { jspi: asked === '1', notice: null };
-  }
-  if (asked === null) {
-    return { jspi: available, notice: null };
-  }
-  const shown = JSON.stringify(asked);
-  return {
-    jspi: available,
-    notice: new StartError(
-      `?jspi=${shown} no vale: use ?jspi=1 (JSPI) o ?jspi=0 (asyncify); se usa ${available ? 'JSPI' : 'asyncify'}.`,
-      `?jspi=${shown} is not a choice: use ?jspi=1 (JSPI) or ?jspi=0 (asyncify); ${available ? 'JSPI' : 'asyncify'} is used.`),
-  };
-}
 
 // A file of the page, its response checked.
 async function fetchChecked(url) {
