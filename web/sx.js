@@ -5,7 +5,8 @@
 // benchmark (window.sx).
 import { Announcer } from './js/announce.js';
 import { Keyboard } from './js/keyboard.js';
-import { Program, RunEnd, StartError, buildOf, clockOffsetOf, startLoading } from './js/module.js';
+import { StartError, startLoading } from './js/loading.js';
+import { Program, RunEnd, buildOf, clockOffsetOf } from './js/module.js';
 import { keepOffline } from './js/offline.js';
 import { Pointer } from './js/pointer.js';
 import { Screen } from './js/screen.js';
