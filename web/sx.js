@@ -106,8 +106,8 @@ function onDrawn(now, painted) {
 
 function settle() {
   const idle = isIdle();
-  if (idle && !program.ended && screen.frames !== announcedFrame && screen.memory) {
-    announcedFrame = screen.frames;
+  if (idle && !program.ended && screen.composedFrames !== announcedFrame && screen.memory) {
+    announcedFrame = screen.composedFrames; // the blink changes no words
     announcer.update(screen.cells(), screen.glyphs, screen.view.row);
   }
   if (idle && idleWaiters.length) {

@@ -6,6 +6,8 @@
 // frame counter at the VGA's 70 Hz: the cursor toggles every 8 frames, blinking text every 16,
 // and their timer redraws just those cells. A hidden page draws nothing; the first frame once
 // it shows again brings the canvas up to date.
+import { CellPutter } from './put-cells.js';
+
 export const Columns = 80;
 export const Rows = 25;
 export const CellWidth = 9;
@@ -51,6 +53,7 @@ export class Screen {
     this.source.height = Height;
     this.sourceContext = this.source.getContext('2d', { alpha: false });
     this.context = canvas.getContext('2d', { alpha: false });
+    this.putter = new CellPutter(this.context, Width); // a few cells: straight onto the canvas
     this.multiple = 1; // device pixels a font pixel on the page's canvas
     this.layout = null; // the last fit: { scale, multiple, ratio, left, top, width, height }
     this.image = this.sourceContext.createImageData(Width, Height);
@@ -77,6 +80,7 @@ export class Screen {
     this.cursorCell = -1;
     this.blinkTimer = null;
     this.frames = 0;
+    this.composedFrames = 0; // the frames that read screen memory (not the blink's)
     this.draw = this.draw.bind(this);
     this.blink = this.blink.bind(this);
     this.drawHidden = this.drawHidden.bind(this);
@@ -242,7 +246,7 @@ export class Screen {
       this.copyRect(0, top, Width, bottom - top);
     } else {
       for (const [first, last] of runs) {
-        this.copyRect((first % Columns) * CellWidth, Math.floor(first / Columns) * CellHeight, (last - first + 1) * CellWidth, CellHeight);
+        this.putter.fill(this.pixels, (first % Columns) * CellWidth, Math.floor(first / Columns) * CellHeight, (last - first + 1) * CellWidth, CellHeight, this.multiple);
       }
     }
   }
@@ -270,6 +274,7 @@ export class Screen {
       // Every cell: what changed in screen memory, the cursor's and the pointer's cells.
       this.composeNeeded = false;
       this.stale = false;
+      this.composedFrames++;
       this.shownBytes.set(cells);
       this.cursorCell = cursor ? (view.row - 1) * Columns + (view.column - 1) : -1;
       this.blinkCells = [];
