@@ -9,7 +9,7 @@ const SpeakerVolume = 0.08;
 // resumed a little late still plays in time.
 const AudioLagSeconds = 0.06;
 // The context is closed once the speaker has been silent this long.
-const SuspendAfterMs = 500;
+const RestAfterMs = 500;
 
 // A record of what was asked for, kept only when a test asks for it (?log), up to a bound.
 export class BoundedLog {
@@ -98,6 +98,9 @@ export class Sound {
       }
       this.waking = this.audio.resume().then(() => {
         this.waking = null;
+        if (this.closed) {
+          return;
+        }
         this.audioBase = this.audio.currentTime - performance.now() / 1000;
         this.queued.splice(0).forEach((f) => f());
         this.restWhenSilent();
@@ -122,12 +125,15 @@ export class Sound {
     const left = (this.soundingUntil - this.audio.currentTime) * 1000;
     this.restTimer = setTimeout(() => {
       this.restTimer = null;
+      if (!this.audio || this.closed) {
+        return;
+      }
       if (this.audio.currentTime < this.soundingUntil || this.soundingUntil === Infinity) {
         this.restWhenSilent();
         return;
       }
       this.rest();
-    }, Math.max(0, left) + SuspendAfterMs);
+    }, Math.max(0, left) + RestAfterMs);
   }
 
   // A tone of hertz (0: silence) from the moment at (microseconds of the page's clock) on.
@@ -189,8 +195,7 @@ export class Sound {
     clearTimeout(this.restTimer);
     this.queued = [];
     if (this.audio) {
-      this.audio.close().catch(() => {});
-      this.audio = null;
+      this.audio.close().catch(() => {}); // kept: a start under way finds it closed
     }
   }
 
