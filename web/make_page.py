@@ -3,12 +3,50 @@
 program's words (web/NAME.page: a 'title:' line and a 'how:' line in HTML; '#' starts a
 comment line).
 
-    python3 web/make_page.py TEMPLATE WORDS NAME OUTPUT
+    python3 web/make_page.py TEMPLATE WORDS NAME OUTPUT MODULE...   (run in web/)
 
-@NAME@, @TITLE@ and @HOW@ in the template become the program's name and its words.
+@NAME@, @TITLE@ and @HOW@ in the template become the program's name and its words, and
+@MODULES@ a modulepreload of each MODULE (the page's modules, the first its entry). The
+modules must be exactly those the entry imports, directly or through the others: one that
+is imported but not listed, or listed but imported by none, stops the build.
 """
 import os
+import re
 import sys
+
+# The modules a module imports: static imports of a relative path.
+Imports = re.compile(r"""^\s*(?:import|export)\b[^'"]*?\bfrom\s*['"](\.{1,2}/[^'"]+)['"]|^\s*import\s*['"](\.{1,2}/[^'"]+)['"]""", re.M)
+
+
+def imported(modules):
+    """Every module reached from the first of modules, as paths like the list's."""
+    seen = set()
+    pending = [modules[0]]
+    while pending:
+        module = pending.pop()
+        if module in seen:
+            continue
+        seen.add(module)
+        try:
+            with open(module, encoding="utf-8") as f:
+                text = f.read()
+        except OSError as e:
+            sys.exit(f"make_page: {module} cannot be read: {e.strerror}")
+        for match in Imports.finditer(text):
+            target = match.group(1) or match.group(2)
+            pending.append(os.path.normpath(os.path.join(os.path.dirname(module), target)))
+    return seen
+
+
+def preloads(modules):
+    reached = imported(modules)
+    missing = sorted(reached - set(modules))
+    unused = sorted(set(modules) - reached)
+    if missing:
+        sys.exit(f"make_page: imported but not in the list of the page's modules (web/CMakeLists.txt): {' '.join(missing)}")
+    if unused:
+        sys.exit(f"make_page: in the list of the page's modules but imported by none: {' '.join(unused)}")
+    return "\n".join(f'<link rel="modulepreload" href="{m}">' for m in modules)
 
 
 def words_of(path):
@@ -27,13 +65,15 @@ def words_of(path):
 
 
 def main():
-    if len(sys.argv) != 5:
-        sys.exit("usage: make_page.py TEMPLATE WORDS NAME OUTPUT")
-    template, words, name, output = sys.argv[1:]
+    if len(sys.argv) < 6:
+        sys.exit("usage: make_page.py TEMPLATE WORDS NAME OUTPUT MODULE...")
+    template, words, name, output, *modules = sys.argv[1:]
     fields = words_of(words)
+    fields["modules"] = preloads(modules)
     with open(template, encoding="utf-8") as f:
         text = f.read()
-    for key, value in (("@NAME@", name), ("@TITLE@", fields["title"]), ("@HOW@", fields["how"])):
+    for key, value in (("@NAME@", name), ("@TITLE@", fields["title"]), ("@HOW@", fields["how"]),
+                       ("@MODULES@", fields["modules"])):
         text = text.replace(key, value)
     os.makedirs(os.path.dirname(output) or ".", exist_ok=True)
     with open(output, "w", encoding="utf-8") as f:

@@ -8,9 +8,12 @@ import { Announcer } from './js/announce.js';
 import { Input } from './js/focus.js';
 import { Hooks } from './js/hooks.js';
 import { Keyboard } from './js/keyboard.js';
-import { Program, RunEnd, StartError, hasJspi, startLoading } from './js/module.js';
+import { StartError, startLoading } from './js/loading.js';
+import { Program, RunEnd, hasJspi } from './js/module.js';
 import { keepOffline } from './js/offline.js';
+import { once } from './js/once.js';
 import { readOptions } from './js/options.js';
+import { refusalNotice } from './js/refusal.js';
 import { Pointer } from './js/pointer.js';
 import { Screen } from './js/screen.js';
 import { Settings, store, stored } from './js/settings.js';
@@ -52,6 +55,7 @@ const program = new Program({
     if (screen.present(...args)) {
       pointer.forget();
     }
+    teacher.onPresent();
   },
   onIdle: settle,
   onEnd: finish,
@@ -93,9 +97,10 @@ function onDrawn(now, painted) {
 
 function settle() {
   const idle = isIdle();
-  const fresh = idle && !program.ended && screen.frames !== announcedFrame && screen.memory;
+  // The blink changes no words: only frames that read the screen's memory are read again.
+  const fresh = idle && !program.ended && screen.composedFrames !== announcedFrame && screen.memory;
   if (fresh) {
-    announcedFrame = screen.frames;
+    announcedFrame = screen.composedFrames;
     const view = screen.view;
     const cursor = { row: view.row, column: view.column, visible: (view.cursorStart & 0x20) === 0 };
     const said = announcer.update(screen.cells(), screen.glyphs, cursor);
@@ -153,10 +158,6 @@ function pressSound() {
   answerSound();
 }
 
-// The days the programs refuse to start on (src/runtime/startup.cpp), as the page's clock
-// gives them: month, day.
-const RefusedDays = [[2, 14], [10, 12], [1, 19], [12, 25]];
-
 function finish(end) {
   afterFirstScreen();
   screen.ended = true;
@@ -166,12 +167,9 @@ function finish(end) {
   sx.closing = end.text;
   $('closing').textContent = end.text;
   $('end').hidden = false;
-  const today = new Date(Date.now() + clock.offset);
-  if (RefusedDays.some(([month, day]) => today.getMonth() + 1 === month && today.getDate() === day)) {
-    say('Este programa no arranca, por diseño, el 14 de febrero, el 12 de octubre, el 19 de enero ni el 25 de diciembre. ' +
-      'Ábralo otro día, o con otra fecha en la dirección: ?date=2026-03-10T10:00:00.\n' +
-      'By design, this program does not start on 14 February, 12 October, 19 January or 25 December. ' +
-      'Open it on another day, or with another date in the address: ?date=2026-03-10T10:00:00.', false);
+  const refused = refusalNotice(new Date(Date.now() + clock.offset));
+  if (refused) {
+    say(refused.message, false);
   }
   screen.requestFrame();
   const again = $('again');
@@ -228,17 +226,6 @@ function sendCodes(codes, moment, step, replayed = false) {
 }
 
 // --- Settings and size
-
-// A function that does its work at the first call only.
-const once = (work) => {
-  let done = false;
-  return () => {
-    if (!done) {
-      done = true;
-      work();
-    }
-  };
-};
 
 // The remembered settings are read when the page first fits the screen (or when a key or a
 // touch comes before that), not while the program is still loading.

@@ -1,13 +1,9 @@
 // The page on the devices students carry: the screen inside the window at every width and
 // pixel ratio, keys that reach the program after a click anywhere, the browser's zoom keys,
-// the focus out of the screen, the live region, and the site offline after one visit.
+// the focus out of the screen and the live region.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
 import { describe, it } from 'node:test';
-import { idle, open, root, screenPixels, serve, until, useBrowser } from './harness.mjs';
+import { idle, open, screenPixels, until, useBrowser } from './harness.mjs';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 const Vga = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
@@ -258,59 +254,5 @@ describe('screen readers', () => {
     assert.equal(await page.$eval('html', (e) => e.lang), 'es');
     assert.ok(await page.$eval('#screen', (c) => c.getAttribute('aria-label').length > 0), 'the canvas has a text alternative');
     await page.close();
-  });
-});
-
-describe('offline', () => {
-  it('after one visit both programs start again with the network off', async () => {
-    // A server of its own, stopped after the first visit: the network is gone for good.
-    const server = await serve();
-    const context = await env.browser.createBrowserContext();
-    try {
-      const { page } = await open(context, server.url, 'sxcalc', OnDay);
-      await until(page, () => navigator.serviceWorker.controller !== null); // activated, and claimed the page
-      const cached = await page.evaluate(async () => {
-        const names = await caches.keys();
-        const cache = await caches.open(names.find((n) => n.startsWith('sx-')));
-        return { names, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
-      });
-      const build = /const Build = '([0-9a-f]{16})'/.exec(await (await fetch(`${server.url}sw.js`)).text());
-      assert.ok(build, 'the worker carries the build\'s digest');
-      assert.deepEqual(cached.names.filter((n) => n.startsWith('sx-')), [`sx-${build[1]}`], 'one cache, named after the build');
-      assert.ok(['/sxasm.wasm', '/sxcalc.wasm', '/sx.js', '/js/module.js', '/manifest.webmanifest', '/icons/sicxe-tools-192.png'].every((f) => cached.files.includes(f)), cached.files.join(' '));
-      server.stop();
-      await new Promise((resolve) => server.child.once('exit', resolve));
-      for (const program of ['sxcalc', 'sxasm']) {
-        await page.goto(`${server.url}${program}.html${OnDay}`, { waitUntil: 'load' });
-        await until(page, () => window.sx && window.sx.cells() !== null, { timeout: 30_000 });
-        await idle(page);
-        assert.ok(!(await page.evaluate(() => window.sx.ended())), `${program} runs offline`);
-      }
-      await page.goto(server.url, { waitUntil: 'load' });
-      assert.match(await page.$eval('h1', (h) => h.textContent), /Herramientas SIC\/XE/, 'the index page too');
-    } finally {
-      server.stop();
-      await context.close();
-    }
-  });
-
-  it('a change of any file of the site gives the worker a new cache name', () => {
-    const dir = mkdtempSync(path.join(os.tmpdir(), 'sx-site-'));
-    try {
-      const buildOf = () => {
-        execFileSync('python3', [path.join(root, 'web/make_worker.py'), path.join(root, 'web/sw.js'), dir, path.join(dir, 'sw.js'), 'a.html', 'b.wasm']);
-        const text = readFileSync(path.join(dir, 'sw.js'), 'utf8');
-        assert.match(text, /const Files = \["\.\/", "a\.html", "b\.wasm"\];/);
-        return /const Build = '([0-9a-f]{16})'/.exec(text)[1];
-      };
-      writeFileSync(path.join(dir, 'a.html'), 'one');
-      writeFileSync(path.join(dir, 'b.wasm'), 'two');
-      const first = buildOf();
-      assert.equal(buildOf(), first, 'the same files, the same name');
-      writeFileSync(path.join(dir, 'b.wasm'), 'three');
-      assert.notEqual(buildOf(), first);
-    } finally {
-      rmSync(dir, { recursive: true, force: true });
-    }
   });
 });

@@ -4,14 +4,23 @@
 // Content-Security-Policy of the docs runs, copies a result and is refused nothing.
 import assert from 'node:assert/strict';
 import http from 'node:http';
+import { createHash } from 'node:crypto';
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { describe, it, before, after } from 'node:test';
-import { differences, headlessRun, idle, site, until, useBrowser, withoutClock } from './harness.mjs';
+import { differences, headlessRun, idle, root, site, until, useBrowser, withoutClock } from './harness.mjs';
 
 const OnDay = '2026-03-10T10:00:00';
+// The hash of the program pages' one inline script (their check of their own files), which
+// the policy allows.
+const inlineHash = () => {
+  const page = readFileSync(path.join(site, 'sxasm.html'), 'utf8');
+  const script = /<script>([^]*?)<\/script>/.exec(page)[1];
+  return `'sha256-${createHash('sha256').update(script).digest('base64')}'`;
+};
 // The policy docs/backends.md states, with the course's page as the one frame ancestor.
-const policy = (ancestor) => "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
+const policy = (ancestor) => `default-src 'none'; script-src 'self' 'wasm-unsafe-eval' ${inlineHash()}; style-src 'self'; ` +
   "img-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; base-uri 'none'; " +
   `form-action 'none'; frame-ancestors 'self' ${ancestor}`;
 
@@ -77,6 +86,11 @@ const calculation = () => headlessRun('sxcalc', [{ keys: ['Enter', '1', '8', 'En
 const sameScreen = (got, want) => assert.deepEqual(withoutClock(got), withoutClock(want), differences(withoutClock(want), withoutClock(got)).join('; '));
 
 describe('under its Content-Security-Policy', () => {
+  it('the documents give the policy with the hash of the page\'s own inline script', () => {
+    for (const file of ['README.md', 'web/index.html', 'docs/backends.md', 'docs/deployment.md']) {
+      assert.ok(readFileSync(path.join(root, file), 'utf8').includes(inlineHash()), `${file} names ${inlineHash()}`);
+    }
+  });
   it('the page runs a link, copies its result and registers its worker, refused nothing', async () => {
     const { page, context, seen } = await newPage();
     await context.overridePermissions(servers.site.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);

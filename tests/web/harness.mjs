@@ -12,11 +12,11 @@ export const site = process.env.SX_WEB_SITE || path.join(root, 'build/web/site')
 export const screensTool =
   process.env.SX_HEADLESS_SCREENS || path.join(root, 'build/dev/tests/sx_headless_screens');
 
-// A server of the folder (the built site unless told) on a free port of localhost; resolves
-// to { url, stop }.
-export function serve(folder = site) {
+// A server of the folder (the built site unless told) on a free port of localhost, with more
+// of serve.py's options if given; resolves to { url, stop }.
+export function serve(folder = site, ...options) {
   return new Promise((resolve, reject) => {
-    const child = spawn('python3', [path.join(root, 'web/serve.py'), folder, '--port', '0'], {
+    const child = spawn('python3', [path.join(root, 'web/serve.py'), folder, '--port', '0', ...options], {
       stdio: ['ignore', 'pipe', 'inherit'],
     });
     child.on('error', reject);

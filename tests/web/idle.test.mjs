@@ -1,23 +1,44 @@
 // The page while the program waits for a key: the cursor's shape and blink as a VGA draws
 // them, only the changed cells put on the canvas, nothing drawn while the page is hidden and
-// one frame when it shows again, the audio suspended between tones and closed at the end,
+// one frame when it shows again, no audio context between sounds and none at the end,
 // and nothing logged unless a test asks.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { idle, open, until, useBrowser } from './harness.mjs';
-import { blinkingTextShows, cursorShows, frameAt } from '../../web/js/screen.js';
+import { blinkingTextShows, cursorShows, frameAt } from '../../web/js/frames.js';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 
 const env = useBrowser();
 
-// Records every rectangle the page puts on its canvas: [x, y, width, height].
+// Records every rectangle the page puts or fills on a canvas: [x, y, width, height] in the
+// screen's font pixels (what goes onto the page's canvas itself is at its multiple), and the
+// task it came in (window.tasks counts the tasks that drew).
 function recordPuts() {
   window.puts = [];
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, x = 0, y = 0, w = image.width, h = image.height) {
-    window.puts.push([x, y, w, h]);
+  window.tasks = 0;
+  let inTask = false;
+  const note = (canvas, x, y, w, h) => {
+    if (!inTask) {
+      inTask = true;
+      window.tasks++;
+      queueMicrotask(() => {
+        inTask = false;
+      });
+    }
+    const k = canvas.id === 'screen' ? canvas.width / 720 : 1;
+    window.puts.push([x / k, y / k, w / k, h / k, window.tasks]);
+  };
+  const proto = CanvasRenderingContext2D.prototype;
+  const put = proto.putImageData;
+  proto.putImageData = function (image, dx, dy, x = 0, y = 0, w = image.width, h = image.height) {
+    note(this.canvas, dx + x, dy + y, w, h);
     return put.call(this, image, dx, dy, x, y, w, h);
+  };
+  const fill = proto.fillRect;
+  proto.fillRect = function (x, y, w, h) {
+    note(this.canvas, x, y, w, h);
+    return fill.call(this, x, y, w, h);
   };
 }
 
@@ -84,17 +105,19 @@ describe('the cursor and the blink', () => {
     await page.evaluate(() => window.puts.splice(0));
     // Until the cursor has blinked eight times and the clock changed twice (about 2 s).
     await until(page, () => {
-      const clock = window.puts.filter((p) => p[1] === 24 * 16).length;
-      return clock >= 2 && window.puts.length - clock >= 8;
+      const frames = (inRow) => new Set(window.puts.filter((p) => inRow(p[1] >= 24 * 16)).map((p) => p[4])).size;
+      return frames((last) => last) >= 2 && frames((last) => !last) >= 8;
     }, { timeout: 10_000 });
     const puts = await page.evaluate(() => window.puts.splice(0));
     const { column, row } = await page.evaluate(() => window.sx.cursor());
-    const cursorCell = JSON.stringify([(column - 1) * 9, (row - 1) * 16, 9, 16]);
-    const clock = puts.filter((p) => p[1] === 24 * 16);
-    const others = puts.filter((p) => p[1] !== 24 * 16 && JSON.stringify(p) !== cursorCell);
-    assert.deepEqual(others, [], 'nothing but the cursor cell and the clock row');
-    assert.ok(puts.length - clock.length >= 8, `the cursor blinks (${puts.length - clock.length} puts)`);
-    assert.ok(clock.length >= 2 && clock.every(([x, , w]) => x >= 70 * 9 && x + w <= 78 * 9), `the clock's cells only: ${JSON.stringify(clock)}`);
+    const within = ([x, y, w, h], [x0, y0, w0, h0]) => x >= x0 && y >= y0 && x + w <= x0 + w0 && y + h <= y0 + h0;
+    const cursorCell = [(column - 1) * 9, (row - 1) * 16, 9, 16];
+    const clockCells = [70 * 9, 24 * 16, 8 * 9, 16];
+    const others = puts.filter((p) => !within(p, cursorCell) && !within(p, clockCells));
+    assert.deepEqual(others, [], 'nothing but the cursor cell and the clock cells');
+    const tasks = (area) => new Set(puts.filter((p) => within(p, area)).map((p) => p[4])).size;
+    assert.ok(tasks(cursorCell) >= 8, `the cursor blinks (${tasks(cursorCell)} frames)`);
+    assert.ok(tasks(clockCells) >= 2, `the clock shows its seconds (${tasks(clockCells)} frames)`);
     await close();
   });
 });
@@ -114,7 +137,7 @@ describe('a hidden page', () => {
     }
     assert.deepEqual(await page.evaluate(() => window.puts.splice(0)), [], 'no canvas work while hidden');
     await cdp.send('Browser.setWindowBounds', { windowId, bounds: { windowState: 'normal' } });
-    await until(page, () => !document.hidden && window.puts.some((p) => p[1] === 24 * 16));
+    await until(page, () => !document.hidden && window.puts.some((p) => p[1] >= 24 * 16));
     // The canvas shows the screen as it is now: the clock's cells against their text.
     const [canvasClock, cellsClock] = await page.evaluate(() => {
       const canvas = document.getElementById('screen');
@@ -137,9 +160,13 @@ describe('a hidden page', () => {
 });
 
 describe('sound and logs', () => {
-  it('the audio is suspended while nothing sounds and closed when the program ends', async () => {
+  it('the audio context goes while nothing sounds, comes for a sound, and is closed when the program ends', async () => {
     const { page, close } = await calculatorForm();
-    await until(page, () => window.sx.audio() === 'suspended', { timeout: 5000 });
+    await until(page, () => window.sx.audio() === 'resting', { timeout: 5000 });
+    for (const key of ['Z', 'Z', 'Enter']) await page.keyboard.press(key); // an error window's siren
+    await until(page, () => window.sx.audio() === 'running', { timeout: 5000 });
+    await until(page, () => window.sx.audio() === 'resting', { timeout: 10_000 });
+    await page.keyboard.press('Enter');
     await page.keyboard.press('Escape'); // the calculator ends
     await until(page, () => window.sx.ended());
     await until(page, () => window.sx.audio() === 'closed', { timeout: 5000 });

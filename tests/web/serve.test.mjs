@@ -1,27 +1,45 @@
 // The development server (web/serve.py): only the files inside its folder, no folder
-// listings, idle connections closed, and one line when it cannot start.
+// listings, the compressed copies by Accept-Encoding, a bad path answered, idle and slow
+// connections closed, and one line when it cannot start; and the compressed copies make web
+// writes beside the site's files.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { root } from './harness.mjs';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
+import { root, site } from './harness.mjs';
 
 const script = path.join(root, 'web/serve.py');
 
 function start(folder, ...extra) {
   return new Promise((resolve, reject) => {
     const child = spawn('python3', [script, folder, '--port', '0', ...extra], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let stderr = '';
+    child.stderr.on('data', (d) => {
+      stderr += d;
+    });
     child.on('error', reject);
-    child.stdout.once('data', (chunk) => resolve({ url: chunk.toString().trim(), child }));
+    child.stdout.once('data', (chunk) => resolve({ url: chunk.toString().trim(), child, stderr: () => stderr }));
   });
 }
 
 describe('serve.py', () => {
   let work;
   let server;
+  // One request as written, the whole answer as text (the server closes after it).
+  const raw = (request) => new Promise((resolve, reject) => {
+    const socket = net.connect(+new URL(server.url).port, '127.0.0.1');
+    let text = '';
+    socket.on('data', (d) => {
+      text += d.toString('latin1');
+    });
+    socket.on('error', reject);
+    socket.on('close', () => resolve(text));
+    socket.write(request);
+  });
   before(async () => {
     work = mkdtempSync(path.join(os.tmpdir(), 'sx-serve-'));
     const site = path.join(work, 'site');
@@ -32,6 +50,9 @@ describe('serve.py', () => {
     writeFileSync(path.join(site, 'index.html'), '<p>index</p>');
     writeFileSync(path.join(site, 'sxcalc.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d]));
     writeFileSync(path.join(site, 'font', 'glyphs.bin'), 'glyphs');
+    writeFileSync(path.join(site, 'page.js'), 'plain');
+    writeFileSync(path.join(site, 'page.js.br'), 'as brotli');
+    writeFileSync(path.join(site, 'page.js.gz'), 'as gzip');
     symlinkSync(path.join(work, 'outside', 'secret.txt'), path.join(site, 'leak.txt'));
     symlinkSync(path.join(work, 'outside'), path.join(site, 'leakdir'));
     symlinkSync(path.join(site, 'font', 'glyphs.bin'), path.join(site, 'alias.bin'));
@@ -64,6 +85,54 @@ describe('serve.py', () => {
       if (type) assert.equal(response.headers.get('content-type'), type, file);
       assert.ok(!body.includes('not for the page') && !body.includes('Directory listing'), file);
     }
+  });
+
+  it('sends a compressed copy to a browser that accepts it, and says it varies', async () => {
+    const cases = [
+      ['br, gzip', 'as brotli', 'br'],
+      ['gzip, deflate, br;q=0', 'as gzip', 'gzip'],
+      ['gzip;q=0.5, br;q=0.8', 'as brotli', 'br'],
+      ['identity', 'plain', null],
+      ['', 'plain', null],
+    ];
+    for (const [accept, body, encoding] of cases) {
+      const answer = await raw(`GET /page.js HTTP/1.1\r\nHost: x\r\nAccept-Encoding: ${accept}\r\nConnection: close\r\n\r\n`);
+      assert.match(answer, /^HTTP\/1\.1 200/, accept);
+      assert.ok(answer.endsWith(`\r\n\r\n${body}`), `${accept}: ${answer}`);
+      assert.match(answer, /\r\nContent-Type: text\/javascript\r\n/, accept);
+      assert.match(answer, /\r\nVary: Accept-Encoding\r\n/, accept);
+      assert.equal(/\r\nContent-Encoding: (\S+)\r\n/.exec(answer)?.[1] ?? null, encoding, accept);
+    }
+    const alone = await raw('GET /font/glyphs.bin HTTP/1.1\r\nHost: x\r\nAccept-Encoding: br\r\nConnection: close\r\n\r\n');
+    assert.ok(alone.endsWith('\r\n\r\nglyphs') && !/Content-Encoding|Vary/.test(alone), 'a file without copies as it is');
+  });
+
+  it('answers a path with a NUL byte with 400, and goes on serving', async () => {
+    for (const file of ['page.js%00', '%00', 'font/%00glyphs.bin']) {
+      const answer = await raw(`GET /${file} HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n`);
+      assert.match(answer, /^HTTP\/1\.1 400 /, file);
+    }
+    assert.equal((await fetch(`${server.url}page.js`)).status, 200);
+    assert.equal(server.stderr(), '', 'nothing printed');
+  });
+
+  it('closes a connection whose request has not all come within the timeout, however slowly it comes', async () => {
+    const { port } = new URL(server.url);
+    // A byte every 100 ms: each read is well within the timeout (0.5 s), the request never ends.
+    const closedAfter = await new Promise((resolve) => {
+      const socket = net.connect(+port, '127.0.0.1');
+      const started = Date.now();
+      const text = 'GET /page.js HTTP/1.1\r\nHost: x\r\nX-Slow: ' + 'a'.repeat(1000);
+      let sent = 0;
+      const drip = setInterval(() => socket.write(text[sent++ % text.length]), 100);
+      socket.on('close', () => {
+        clearInterval(drip);
+        resolve(Date.now() - started);
+      });
+      socket.on('error', () => {});
+      setTimeout(() => socket.destroy(), 20_000);
+    });
+    assert.ok(closedAfter < 10_000, `closed after ${closedAfter} ms (timeout 0.5 s)`);
   });
 
   it('closes a connection that stays idle', async () => {
@@ -107,5 +176,25 @@ describe('serve.py', () => {
     const taken = spawnSync('python3', [script, path.join(work, 'site'), '--port', port], { encoding: 'utf8' });
     assert.equal(taken.status, 1);
     assert.equal(taken.stderr, `serve.py: port ${port} is taken (another server?): choose one with --port N\n`);
+    for (const bad of ['99999', '65536', '-1']) {
+      const out = spawnSync('python3', [script, path.join(work, 'site'), '--port', bad], { encoding: 'utf8' });
+      assert.equal(out.status, 1, bad);
+      assert.equal(out.stderr, `serve.py: there is no port ${bad}: choose one from 0 to 65535 (0: any free one)\n`);
+    }
+  });
+});
+
+describe('the compressed copies of the built site', () => {
+  it('every text and wasm file has a .br and a .gz of the same bytes, the .gz with no name or time', () => {
+    const files = readdirSync(site, { recursive: true }).filter((f) => /\.(html|js|css|webmanifest|txt|svg|bin|wasm)$/.test(f));
+    assert.ok(files.includes('sxasm-jspi.wasm') && files.includes('js/screen.js') && files.includes('sw.js'), files.join(' '));
+    for (const file of files) {
+      const bytes = readFileSync(path.join(site, file));
+      assert.ok(brotliDecompressSync(readFileSync(path.join(site, `${file}.br`))).equals(bytes), `${file}.br`);
+      const gz = readFileSync(path.join(site, `${file}.gz`));
+      assert.ok(gunzipSync(gz).equals(bytes), `${file}.gz`);
+      assert.equal(gz[3] & 0x08, 0, `${file}.gz keeps no name`);
+      assert.equal(gz.readUInt32LE(4), 0, `${file}.gz keeps no time`);
+    }
   });
 });

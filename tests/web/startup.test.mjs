@@ -55,6 +55,7 @@ describe('the build', () => {
       await idle(page);
       assert.equal(await page.evaluate(() => window.sx.build), build, query);
       assert.deepEqual(await statusOf(page), [], query);
+      assert.equal(await page.$('[role=alert]'), null, 'the page\'s own check says nothing');
       assert.deepEqual(errors, []);
       await page.close();
     }
@@ -98,9 +99,48 @@ describe('?date=', () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  it('a long one is shown once, cut, and wrapped inside the window', async () => {
+    const { page } = await open(env.browser, env.server.url, 'sxcalc', `?date=${'9'.repeat(20000)}`);
+    const [notice] = await statusOf(page);
+    assert.equal((notice.text.match(/9{40}/g) || []).length, 1, notice.text.slice(0, 300));
+    assert.ok(notice.text.length < 400, `${notice.text.length} characters`);
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), 'no wider than the window');
+    await page.close();
+  });
 });
 
 describe('when the page cannot start', () => {
+  it('a first visit whose other files do not come (the server gone after the page) says so', async () => {
+    const context = await env.browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setRequestInterception(true);
+    page.on('request', (request) => (new URL(request.url()).pathname === '/sxcalc.html' ? request.continue() : request.abort()));
+    await page.goto(`${env.server.url}sxcalc.html${OnDay}`, { waitUntil: 'load' });
+    const alert = await page.waitForSelector('[role=alert]', { timeout: 10_000 });
+    assert.match(await alert.evaluate((a) => a.textContent), /No llegaron todos los archivos[^]*Not all of the page's files arrived/);
+    await context.close();
+  });
+
+  it('a policy that refuses the service worker: the program runs and the page says the site will not work offline', async () => {
+    for (const [policy, refused] of [["require-trusted-types-for 'script'; trusted-types 'none'", true], ["require-trusted-types-for 'script'", false]]) {
+      const page = await openChanged((file) => (file === 'sxcalc.html' ? { headers: { 'content-security-policy': policy } } : undefined));
+      await settled(page);
+      await idle(page);
+      if (refused) {
+        await page.waitForSelector('#status .notice');
+        const status = await statusOf(page);
+        assert.equal(status.length, 1, JSON.stringify(status));
+        assert.match(status[0].text, /no funcionará sin conexión[^]*will not work offline/);
+      } else {
+        await until(page, () => navigator.serviceWorker.getRegistration().then((r) => r !== undefined));
+        assert.deepEqual(await statusOf(page), [], policy);
+      }
+      assert.ok(!(await page.evaluate(() => window.sx.ended())), `${policy}: the program runs`);
+      await page.close();
+    }
+  });
+
   it('opened as a file, it says to serve the folder', async () => {
     const page = await env.browser.newPage();
     await page.goto(pathToFileURL(path.join(site, 'sxcalc.html')).href, { waitUntil: 'load' });

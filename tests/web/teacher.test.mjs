@@ -101,6 +101,11 @@ describe('the key notation and the options', () => {
     assert.match(both.notices[0].message, /\?linea= no se usa/);
     assert.equal(options('?linea=FIX&grabar=1', 'sxasm').record, true);
     assert.deepEqual(options('?date=2026-03-10T10:00:00&log=3', 'sxasm').notices, []);
+    assert.equal(options('?linea=FIX&rapido=1', 'sxasm').fast, true);
+    assert.equal(options('?linea=FIX', 'sxasm').fast, false);
+    const slow = options('?linea=FIX&rapido=si', 'sxasm');
+    assert.equal(slow.fast, false);
+    assert.match(slow.notices[0].message, /\?rapido="si" no vale[^]*the usual pace is kept/);
   });
 });
 
@@ -139,6 +144,11 @@ describe('links that type an example', () => {
     it(`${link.program}.html${link.query} gives the screen of the same keys typed`, () => checkLink(link));
   }
   it(`${Links[0].query} in the asyncified build (?jspi=0)`, () => checkLink(Links[0], '&jspi=0'));
+  // A lecture's link: the keys without the page's pace, the same screens at the end.
+  it(`${Links[0].query}&rapido=1 and ${Links[4].query.slice(0, 20)}…&rapido=1`, async () => {
+    await checkLink(Links[0], '&rapido=1');
+    await checkLink(Links[4], '&rapido=1');
+  });
 
   describe('in Firefox', () => {
     const firefox = useBrowser({ engine: 'firefox' });

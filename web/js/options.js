@@ -11,6 +11,7 @@
 //                               address are typed, as keys
 //   ?teclas=n{Enter}LDA #3{Enter}   any session in the key notation (notation.js)
 //   ?grabar=1                   what is typed is recorded from the start (record.js)
+//   ?rapido=1                   a lecture's link: the keys typed without the page's pace
 import { charStep, parseKeys } from './notation.js';
 
 // Words for the person at the page: Spanish, then English.
@@ -21,6 +22,9 @@ export class Notice {
     this.message = `${spanish}\n${english}`;
   }
 }
+
+// The most of a wrong ?date= that its notice shows.
+const ShownDateLength = 40;
 
 // A ?date=YYYY-MM-DDTHH:MM:SS (null: none asked for) as { offset, notice }: the clock starts
 // at that local time and runs. A text that is not a valid date and time, fields out of range
@@ -40,12 +44,13 @@ export function clockOffsetOf(asked) {
       return { offset: start.getTime() - Date.now(), notice: null };
     }
   }
-  const shown = JSON.stringify(asked);
+  // The text is shown once, and a long one cut to its start.
+  const shown = JSON.stringify(asked.length > ShownDateLength ? `${asked.slice(0, ShownDateLength)}…` : asked);
   return {
     offset: 0,
     notice: new Notice(
       `?date=${shown} no es una fecha y hora válida (AAAA-MM-DDTHH:MM:SS): se usa el reloj del equipo.`,
-      `?date=${shown} is not a valid date and time (YYYY-MM-DDTHH:MM:SS): the real clock is used.`),
+      'That is not a valid date and time (YYYY-MM-DDTHH:MM:SS): the real clock is used.'),
   };
 }
 
@@ -167,6 +172,21 @@ export function typingOf(query, program) {
   return { ...typing, source };
 }
 
+// ?rapido=1 (null: none asked for) as { fast, notice }: the link's keys go in as soon as the
+// program waits for them, without the pace that lets every screen be seen; the program's
+// screens, sounds and animation (and the {pausa:N} of ?teclas=) keep their time.
+export function fastOf(asked) {
+  if (asked === null || asked === '0' || asked === '1') {
+    return { fast: asked === '1', notice: null };
+  }
+  const shown = JSON.stringify(asked);
+  return {
+    fast: false,
+    notice: new Notice(`?rapido=${shown} no vale: use ?rapido=1; se escribe al paso de siempre.`,
+      `?rapido=${shown} is not a choice: use ?rapido=1; the usual pace is kept.`),
+  };
+}
+
 // Everything the page reads from its address (search: location.search).
 export function readOptions(search, { program, jspiAvailable }) {
   const query = new URLSearchParams(search);
@@ -174,9 +194,10 @@ export function readOptions(search, { program, jspiAvailable }) {
   const build = buildOf(query.get('jspi'), jspiAvailable);
   const typing = typingOf(query, program);
   const record = query.get('grabar') === '1';
+  const pace = fastOf(query.get('rapido'));
   return {
-    clock, build, typing, record,
+    clock, build, typing, record, fast: pace.fast,
     logLimit: logLimitOf(query.get('log')),
-    notices: [clock.notice, build.notice, typing.notice].filter(Boolean),
+    notices: [clock.notice, build.notice, typing.notice, pace.notice].filter(Boolean),
   };
 }

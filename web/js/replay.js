@@ -31,9 +31,12 @@ function changedBeyondRow(before, after) {
 export class Replay {
   // page: codes(step) (the codes of a key, [] when the module has none), send(codes, step),
   // idle() (resolves when the program waits for a key with its screen drawn), view()
-  // ({ chars, row }: the screen's characters and the cursor's row), ended(), say(notice).
-  constructor(page) {
+  // ({ chars, row }: the screen's characters and the cursor's row), ended(), say(notice);
+  // fast: no pace of the page's own between keys (?rapido=1), each key still waiting for the
+  // program to wait for it.
+  constructor(page, fast = false) {
     this.page = page;
+    this.fast = fast;
     this.state = 'none'; // waiting, typing, done, stopped (by the user), refused
     this.typed = 0;
     this.timer = null;
@@ -57,7 +60,7 @@ export class Replay {
       return;
     }
     this.state = 'typing';
-    await this.sleep(ScreenMs); // the first screen shows before the first key
+    await this.pace(ScreenMs); // the first screen shows before the first key
     for (let k = 0; k < steps.length && this.going(); k++) {
       if (steps[k].pause !== undefined) {
         await this.sleep(steps[k].pause * 1000);
@@ -68,7 +71,7 @@ export class Replay {
       this.typed++;
       await this.page.idle();
       if (this.going()) {
-        await this.sleep(changedBeyondRow(before, this.page.view()) ? ScreenMs : KeyMs);
+        await this.pace(changedBeyondRow(before, this.page.view()) ? ScreenMs : KeyMs);
       }
     }
     if (this.state === 'typing') {
@@ -78,6 +81,11 @@ export class Replay {
 
   going() {
     return this.state === 'typing' && !this.page.ended();
+  }
+
+  // The page's own wait between keys, none when fast.
+  pace(ms) {
+    return this.fast ? Promise.resolve() : this.sleep(ms);
   }
 
   sleep(ms) {

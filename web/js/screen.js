@@ -6,17 +6,13 @@
 // frame counter at the VGA's 70 Hz: the cursor toggles every 8 frames, blinking text every 16,
 // and their timer redraws just those cells. A hidden page draws nothing; the first frame once
 // it shows again brings the canvas up to date.
-import { CellHeight, CellWidth, Columns, Height, Rows, Width, layoutFor } from './layout.js';
+import { placeCanvas } from './fit.js';
+import { CursorFrames, FrameMs, TextFrames, blinkingTextShows, cursorShows, frameAt } from './frames.js';
+import { CellHeight, CellWidth, Columns, Height, Rows, Width } from './layout.js';
+import { CellPutter } from './put-cells.js';
 import { screenText } from './text.js';
 
 export { CellHeight, CellWidth, Columns, Height, Rows, Width };
-const FrameMs = 1000 / 70; // one frame of the VGA's 720x400 text mode
-const CursorFrames = 8; // the cursor shows for 8 frames, then hides for 8
-const TextFrames = 16; // blinking text shows for 16 frames, then hides for 16
-// The frame of a moment of performance.now(), and whether the cursor and blinking text show in it.
-export const frameAt = (now) => Math.floor(now / FrameMs);
-export const cursorShows = (frame) => (Math.floor(frame / CursorFrames) & 1) === 0;
-export const blinkingTextShows = (frame) => (Math.floor(frame / TextFrames) & 1) === 0;
 // More runs of changed cells than this are put on the canvas as one band of rows.
 const MostRuns = 4;
 
@@ -37,6 +33,7 @@ export class Screen {
     this.source.height = Height;
     this.sourceContext = this.source.getContext('2d', { alpha: false });
     this.context = canvas.getContext('2d', { alpha: false });
+    this.putter = new CellPutter(this.context, Width); // a few cells: straight onto the canvas
     this.multiple = 1; // device pixels a font pixel on the page's canvas
     this.layout = null; // the last fit: { scale, multiple, ratio, left, top, width, height }
     this.image = this.sourceContext.createImageData(Width, Height);
@@ -63,6 +60,7 @@ export class Screen {
     this.cursorCell = -1;
     this.blinkTimer = null;
     this.frames = 0;
+    this.composedFrames = 0; // the frames that read screen memory (not the blink's)
     this.draw = this.draw.bind(this);
     this.blink = this.blink.bind(this);
     this.drawHidden = this.drawHidden.bind(this);
@@ -228,7 +226,7 @@ export class Screen {
       this.copyRect(0, top, Width, bottom - top);
     } else {
       for (const [first, last] of runs) {
-        this.copyRect((first % Columns) * CellWidth, Math.floor(first / Columns) * CellHeight, (last - first + 1) * CellWidth, CellHeight);
+        this.putter.fill(this.pixels, (first % Columns) * CellWidth, Math.floor(first / Columns) * CellHeight, (last - first + 1) * CellWidth, CellHeight, this.multiple);
       }
     }
   }
@@ -256,6 +254,7 @@ export class Screen {
       // Every cell: what changed in screen memory, the cursor's and the pointer's cells.
       this.composeNeeded = false;
       this.stale = false;
+      this.composedFrames++;
       this.shownBytes.set(cells);
       this.cursorCell = cursor ? (view.row - 1) * Columns + (view.column - 1) : -1;
       this.blinkCells = [];
@@ -332,27 +331,12 @@ export class Screen {
     this.context.drawImage(this.source, x, y, width, height, x * k, y * k, width * k, height * k);
   }
 
-  // Sizes the screen to the room its frame leaves it (layoutFor): wholeOnly true, false or
-  // null (whole multiples where they fill the room nearly).
+  // Sizes the screen to the room its frame leaves it (fit.js); the canvas is drawn again at
+  // a new multiple.
   fit(wholeOnly) {
-    const ratio = window.devicePixelRatio || 1;
-    const frame = this.canvas.parentElement.getBoundingClientRect();
-    const fitted = layoutFor(frame, ratio, wholeOnly);
-    const style = this.canvas.style;
-    if (!fitted) {
-      // No room (or a hidden page, not laid out): nothing shows until there is some.
-      style.width = '0px';
-      style.height = '0px';
-      this.layout = null;
-      return;
-    }
-    const { multiple, whole } = fitted;
-    style.width = `${fitted.cssWidth}px`;
-    style.height = `${fitted.cssHeight}px`;
-    style.left = `${fitted.left}px`;
-    style.top = `${fitted.top}px`;
-    style.imageRendering = whole ? 'pixelated' : 'auto';
-    if (multiple !== this.multiple || this.canvas.width !== Width * multiple) {
+    this.layout = placeCanvas(this.canvas, wholeOnly);
+    const multiple = this.layout ? this.layout.multiple : this.multiple;
+    if (this.layout && (multiple !== this.multiple || this.canvas.width !== Width * multiple)) {
       this.multiple = multiple;
       this.canvas.width = Width * multiple;
       this.canvas.height = Height * multiple;
@@ -360,6 +344,5 @@ export class Screen {
         this.copyRect(0, 0, Width, Height); // before the first frame there is nothing to copy
       }
     }
-    this.layout = { ...fitted, ratio, frame: [frame.left, frame.top, frame.width, frame.height] };
   }
 }

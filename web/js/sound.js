@@ -1,14 +1,15 @@
 // The PC speaker through WebAudio: one square-wave oscillator whose gain the program's tones
 // switch at their moments, the console's bell, and the page's mute toggle. The audio starts
-// with the first gesture on the page (browsers allow no sound before one). Between tones the
-// audio context is suspended, so a page that makes no sound does no audio work, and it is
-// closed when the run ends.
+// with the first gesture on the page (browsers allow no sound before one). Between sounds
+// there is no audio context at all: the speaker's is closed once it has been silent a while
+// and made again for the next sound (a suspended context still costs Firefox some CPU time
+// every second), and it is closed for good when the run ends.
 const SpeakerVolume = 0.08;
 // Tones play this long after the program's moment of them, so a schedule that the page
 // resumed a little late still plays in time.
 const AudioLagSeconds = 0.06;
-// The context is suspended once the speaker has been silent this long.
-const SuspendAfterMs = 500;
+// The context is closed once the speaker has been silent this long.
+const RestAfterMs = 500;
 
 export class Sound {
   // toneLog: a log (hooks.js) of the tones asked for ([moment in microseconds, hertz]), or null.
@@ -20,18 +21,26 @@ export class Sound {
     this.audioBase = 0; // audio clock minus page clock, in seconds, while the context runs
     this.muted = false;
     this.toneLog = toneLog;
-    this.waking = null; // the context's resume under way
-    this.suspending = null; // its suspension under way
+    this.unlocked = false; // a gesture came: contexts may be made
+    this.waking = null; // the context's start under way
     this.queued = []; // what to schedule once it runs: functions of the audio clock
     this.soundingUntil = 0; // the audio moment the last sound ends (Infinity: a tone holds)
-    this.suspendTimer = null;
+    this.restTimer = null;
     this.closed = false;
   }
 
   unlock() {
-    if (this.audio || this.closed || !window.AudioContext) {
+    if (this.unlocked || this.closed || !window.AudioContext) {
       return;
     }
+    this.unlocked = true;
+    // Made inside the gesture, which lets the page's later contexts run; nothing sounds yet.
+    this.open();
+    this.rest();
+  }
+
+  // The speaker's context and its nodes.
+  open() {
     const audio = new AudioContext();
     this.audio = audio;
     this.master = audio.createGain();
@@ -44,31 +53,40 @@ export class Sound {
     this.oscillator.type = 'square';
     this.oscillator.connect(this.speaker);
     this.oscillator.start();
-    // Created inside the gesture, so it may run later; nothing sounds yet.
-    this.suspend();
+    this.soundingUntil = 0;
   }
 
-  suspend() {
-    this.suspending = this.audio.suspend().finally(() => {
-      this.suspending = null;
-    });
+  // The speaker is silent: its context goes until the next sound.
+  rest() {
+    const audio = this.audio;
+    this.audio = null;
+    this.speaker = null;
+    this.master = null;
+    this.oscillator = null;
+    audio.close().catch(() => {});
   }
 
-  // Runs schedule(audio clock) once the context runs, resuming it when it is suspended.
+  // Runs schedule(audio clock) once the context runs, making it when there is none.
   whenRunning(schedule) {
-    clearTimeout(this.suspendTimer);
-    this.suspendTimer = null;
-    if (this.audio.state === 'running' && !this.waking && !this.suspending) {
+    clearTimeout(this.restTimer);
+    this.restTimer = null;
+    if (this.audio && this.audio.state === 'running' && !this.waking) {
       schedule();
       return;
     }
     this.queued.push(schedule);
     if (!this.waking) {
-      this.waking = Promise.resolve(this.suspending).then(() => this.audio.resume()).then(() => {
+      if (!this.audio) {
+        this.open();
+      }
+      this.waking = this.audio.resume().then(() => {
         this.waking = null;
+        if (this.closed) {
+          return;
+        }
         this.audioBase = this.audio.currentTime - performance.now() / 1000;
         this.queued.splice(0).forEach((f) => f());
-        this.suspendWhenSilent();
+        this.restWhenSilent();
       }, () => {
         this.waking = null;
         this.queued = [];
@@ -80,22 +98,25 @@ export class Sound {
     return Math.max(this.audio.currentTime, at / 1e6 + this.audioBase + AudioLagSeconds);
   }
 
-  // Suspends the context once the last sound has ended and no tone holds.
-  suspendWhenSilent() {
-    clearTimeout(this.suspendTimer);
-    this.suspendTimer = null;
-    if (!this.audio || this.closed || this.waking || this.suspending || this.soundingUntil === Infinity) {
+  // Closes the context once the last sound has ended and no tone holds.
+  restWhenSilent() {
+    clearTimeout(this.restTimer);
+    this.restTimer = null;
+    if (!this.audio || this.closed || this.waking || this.soundingUntil === Infinity) {
       return;
     }
     const left = (this.soundingUntil - this.audio.currentTime) * 1000;
-    this.suspendTimer = setTimeout(() => {
-      this.suspendTimer = null;
-      if (this.audio.currentTime < this.soundingUntil || this.soundingUntil === Infinity) {
-        this.suspendWhenSilent();
+    this.restTimer = setTimeout(() => {
+      this.restTimer = null;
+      if (!this.audio || this.closed) {
         return;
       }
-      this.suspend();
-    }, Math.max(0, left) + SuspendAfterMs);
+      if (this.audio.currentTime < this.soundingUntil || this.soundingUntil === Infinity) {
+        this.restWhenSilent();
+        return;
+      }
+      this.rest();
+    }, Math.max(0, left) + RestAfterMs);
   }
 
   // A tone of hertz (0: silence) from the moment at (microseconds of the page's clock) on.
@@ -103,10 +124,10 @@ export class Sound {
     if (this.toneLog) {
       this.toneLog.push([at, hertz]);
     }
-    if (!this.audio || this.closed) {
+    if (!this.unlocked || this.closed) {
       return;
     }
-    if (hertz === 0 && (this.audio.state !== 'running' || this.suspending) && !this.waking) {
+    if (hertz === 0 && !this.audio && !this.waking) {
       return; // silent already
     }
     this.whenRunning(() => {
@@ -118,12 +139,12 @@ export class Sound {
         this.soundingUntil = Math.max(t, this.soundingUntil === Infinity ? 0 : this.soundingUntil);
       }
       this.speaker.gain.setValueAtTime(hertz > 0 ? SpeakerVolume : 0, t);
-      this.suspendWhenSilent();
+      this.restWhenSilent();
     });
   }
 
   bell() {
-    if (!this.audio || this.closed) {
+    if (!this.unlocked || this.closed) {
       return;
     }
     this.whenRunning(() => {
@@ -140,7 +161,7 @@ export class Sound {
       if (this.soundingUntil !== Infinity) {
         this.soundingUntil = Math.max(this.soundingUntil, end);
       }
-      this.suspendWhenSilent();
+      this.restWhenSilent();
     });
   }
 
@@ -154,14 +175,22 @@ export class Sound {
   // The run is over: the speaker falls silent and the audio is closed.
   silence() {
     this.closed = true;
-    clearTimeout(this.suspendTimer);
+    clearTimeout(this.restTimer);
     this.queued = [];
     if (this.audio) {
-      this.audio.close();
+      this.audio.close().catch(() => {}); // kept: a start under way finds it closed
     }
   }
 
+  // 'running' while a sound plays (or its context starts), 'resting' between sounds,
+  // 'closed' once the run is over; null before the first gesture.
   state() {
-    return this.audio ? this.audio.state : null;
+    if (this.closed) {
+      return this.unlocked ? 'closed' : null;
+    }
+    if (this.audio) {
+      return this.audio.state === 'closed' ? 'resting' : this.audio.state;
+    }
+    return this.unlocked ? 'resting' : null;
   }
 }

@@ -28,7 +28,7 @@ export class Teacher {
       view: () => ({ chars: (screen.cells() || []).filter((_, k) => k % 2 === 0), row: screen.view.row }),
       ended: page.ended,
       say: page.say,
-    });
+    }, page.options.fast);
   }
 
   // Once the page is set up: recording from the start (?grabar=1), the session of the address.
