@@ -68,7 +68,14 @@ const isClock = (column, row) => row === 25 && column >= 71 && column <= 78;
 const masked = (text) => text.replace(/Tiempo Transcurrido: \d\d:\d\d:\d\d\.\d\d/g, 'Tiempo Transcurrido: <t>');
 
 async function check({ program, keys, ref }, server, browser) {
-  const { page, errors } = await open(env.browser, env.server.url, program, '?date=2026-03-10T10:00:00');
+  let opened;
+  try {
+    opened = await open(env.browser, env.server.url, program, '?date=2026-03-10T10:00:00');
+  } catch (e) {
+    e.notStarted = true;
+    throw e;
+  }
+  const { page, errors } = opened;
   try {
     await idle(page);
     await page.focus('#screen');
@@ -110,7 +117,7 @@ async function check({ program, keys, ref }, server, browser) {
 const env = useBrowser();
 
 describe('the reference screens show in the page', () => {
-  it(`${references.length} references of both programs`, { timeout: 20 * 60 * 1000 }, async () => {
+  it(`${references.length} references of both programs`, { timeout: 20 * 60 * 1000 }, async (t) => {
     assert.ok(references.length > 100, `most references are reached by keys (${references.length})`);
     const failures = [];
     const queue = [...references];
@@ -123,15 +130,27 @@ describe('the reference screens show in the page', () => {
         failures.push(`${first.name}: ${e.message}`);
       }
     }
+    // A page that has not started after 90 s among others starting is looked at again alone,
+    // and said in the test's output: a page that does not start alone fails.
+    const notStarted = [];
     await Promise.all(Array.from({ length: Parallel }, async () => {
       for (let r = queue.shift(); r; r = queue.shift()) {
         try {
           await check(r, env.server, env.browser);
         } catch (e) {
-          failures.push(`${r.name}: ${e.message}`);
+          if (e.notStarted) notStarted.push(r);
+          else failures.push(`${r.name}: ${e.message}`);
         }
       }
     }));
+    for (const r of notStarted) {
+      t.diagnostic(`${r.name}: not started within 90 s beside other pages; checked again alone`);
+      try {
+        await check(r, env.server, env.browser);
+      } catch (e) {
+        failures.push(`${r.name}: ${e.message}`);
+      }
+    }
     assert.deepEqual(failures, []);
   });
 });
