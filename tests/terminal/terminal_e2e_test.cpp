@@ -492,9 +492,12 @@ TEST(ProbeTitle, AStopGivesTheOldTitleBackAndContinueSetsItAgain) {
     PtyTerminal t({Probe}, options);
     ASSERT_TRUE(ready(t));
     ASSERT_EQ(t.screen().title(), ProbeWindowTitle);
+    const pid_t program = t.foregroundGroup();
     t.sendSignal(SIGTSTP);
     ASSERT_TRUE(t.waitUntil([&] { return !t.screen().altScreen(); }));
     EXPECT_EQ(t.screen().title(), "Terminal");
+    // As a shell does: continue only once the job has stopped, or the continue is lost.
+    ASSERT_TRUE(t.waitUntil([&] { return processState(program) == 'T'; })) << "not stopped";
     t.sendSignal(SIGCONT);
     ASSERT_TRUE(t.waitUntil([&] { return t.screen().altScreen(); }));
     ASSERT_TRUE(ready(t));
