@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { differences, headlessRun, idle, open, until, useBrowser, withoutClock } from './harness.mjs';
+import { headlessSteps, playByTouch } from './by-touch.mjs';
 
 const OnDay = '?date=2026-03-10T10:00:00&log';
 const env = useBrowser();
@@ -78,31 +79,6 @@ function checkPlaces(at, phone, where) {
   return wrong;
 }
 
-// Steps: { tap } an on-screen key, { text } typed on the system keyboard (after a tap on what
-// shows of the screen), { snap }.
-async function playByTouch(page, cdp, steps) {
-  const shots = {};
-  for (const step of steps) {
-    if (step.snap) {
-      await idle(page);
-      shots[step.snap] = await page.evaluate(() => window.sx.cells());
-    } else if (step.tap) {
-      await page.tap(`#keys button[data-key="${step.tap}"]`);
-      await idle(page);
-    } else if (step.text) {
-      const view = await page.evaluate(() => (document.getElementById('zoom-view').offsetParent ? 'zoom-view' : 'screen'));
-      const box = await page.$eval(`#${view}`, (c) => c.getBoundingClientRect().toJSON());
-      await page.touchscreen.tap(box.x + box.width / 2, box.y + 4);
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'type', 'a tap opens the system keyboard');
-      await cdp.send('Input.insertText', { text: step.text });
-      await idle(page);
-    }
-  }
-  return shots;
-}
-
-const headlessSteps = (steps) => steps.map((s) => (s.tap ? { keys: [s.tap] } : s.text ? { keys: [...s.text] } : s));
-
 const Sessions = {
   sxcalc: [
     { tap: 'Enter' }, { text: '18' }, { tap: 'Enter' }, { text: '110010' }, { text: '3010' }, { tap: 'Enter' },
@@ -129,7 +105,7 @@ describe('phones, the system keyboard open and closed', () => {
         assert.deepEqual(wrong, []);
         const steps = Sessions[program];
         const expected = headlessRun(program, headlessSteps(steps));
-        const shots = await playByTouch(page, cdp, steps);
+        const shots = await playByTouch(page, steps, cdp);
         for (const [name, want] of Object.entries(expected.snaps)) {
           assert.deepEqual(withoutClock(shots[name]), withoutClock(want), `${program} ${name}: ${differences(withoutClock(want), withoutClock(shots[name])).join('; ')}`);
         }
@@ -146,7 +122,7 @@ describe('phones, the system keyboard open and closed', () => {
 describe('a word being composed', () => {
   it('"STA " then a composed "10" and a tapped Enter assemble STA 10', async () => {
     const { page, errors, cdp } = await openPhone('sxasm', Phones[3]);
-    await playByTouch(page, cdp, [{ tap: 'n' }, { tap: 'Enter' }, { text: 'STA ' }]);
+    await playByTouch(page, [{ tap: 'n' }, { tap: 'Enter' }, { text: 'STA ' }], cdp);
     // As an Android keyboard composes: the word grows, and no composition end before the tap.
     for (const text of ['1', '10']) {
       await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
@@ -182,7 +158,7 @@ describe('readable upright', () => {
     assert.ok(screen < 4.5, `the whole screen under it has cells of ${screen} CSS px`);
     // The About box (rows 5 to 22 from 1) is followed; then, past it, a question window.
     assert.ok(zoom.region.row <= 4 && zoom.region.row + zoom.size.rows >= 6, JSON.stringify(zoom.region));
-    await playByTouch(page, cdp, [{ tap: 'Enter' }, { text: '18' }, { tap: 'Enter' }, { text: '1' }, { tap: 'Tab' }]);
+    await playByTouch(page, [{ tap: 'Enter' }, { text: '18' }, { tap: 'Enter' }, { text: '1' }, { tap: 'Tab' }], cdp);
     zoom = await zoomOf();
     // "Desea modificar la Bandera" window: rows 5-8, columns 10-46 from 1.
     assert.ok(zoom.region.row <= 4 && zoom.region.row + zoom.size.rows >= 8, JSON.stringify(zoom.region));

@@ -7,6 +7,7 @@ import { describe, it } from 'node:test';
 import {
   differences, headlessRun, idle, open, screensTool, until, useBrowser, withoutClock,
 } from './harness.mjs';
+import { headlessSteps, playByTouch } from './by-touch.mjs';
 
 const OnDay = '?date=2026-03-10T10:00:00';
 const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -27,42 +28,6 @@ async function openPhone(program, viewport = Phone) {
   const opened = await open(context, env.server.url, program, OnDay, page);
   await idle(page);
   return opened;
-}
-
-// Steps: { tap: key value } taps that on-screen key, { text } sends the text as a system
-// keyboard does, { snap } takes the screen; the headless machine gets the same keys.
-function headlessSteps(steps) {
-  return steps.map((s) => (s.tap ? { keys: [s.tap] } : s.text ? { keys: [...s.text] } : s));
-}
-
-async function playByTouch(page, steps) {
-  const cdp = await page.createCDPSession();
-  const shots = {};
-  for (const step of steps) {
-    if (step.snap) {
-      await idle(page);
-      shots[step.snap] = await page.evaluate(() => window.sx.cells());
-    } else if (step.tap) {
-      const key = await page.$(`#keys button[data-key="${step.tap}"]`);
-      assert.ok(key, `an on-screen key ${step.tap}`);
-      const focused = await page.evaluate(() => document.activeElement.id);
-      await key.tap();
-      await idle(page);
-      // (At the end of a run the page moves the focus to its button that starts again.)
-      if (!(await page.evaluate(() => window.sx.ended()))) {
-        assert.equal(await page.evaluate(() => document.activeElement.id), focused, `the key ${step.tap} leaves the focus where it was`);
-      }
-    } else if (step.text) {
-      // The system keyboard opens with a tap on the screen.
-      const box = await page.$eval('#screen', (c) => c.getBoundingClientRect().toJSON());
-      await page.touchscreen.tap(box.x + box.width / 2, box.y + 4);
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'type', 'the tap gives the text input the focus');
-      await cdp.send('Input.insertText', { text: step.text });
-    }
-  }
-  await idle(page);
-  await cdp.detach();
-  return shots;
 }
 
 const Sessions = [
