@@ -138,13 +138,13 @@ describe('the reference screens show in the page', () => {
         try {
           await check(r, env.server, env.browser);
         } catch (e) {
-          if (e.notStarted) notStarted.push(r);
+          if (e.notStarted) notStarted.push({ ...r, why: e.message });
           else failures.push(`${r.name}: ${e.message}`);
         }
       }
     }));
     for (const r of notStarted) {
-      t.diagnostic(`${r.name}: not started within 90 s beside other pages; checked again alone`);
+      t.diagnostic(`${r.name}: ${r.why}; checked again alone`);
       try {
         await check(r, env.server, env.browser);
       } catch (e) {
