@@ -4,7 +4,7 @@
 // worker's state, the resource timings and the loading steps it reached. Not run by the tests:
 //
 //   node tests/web/stress-start.mjs [--pages N] [--parallel P] [--timeout SECONDS] [--round R]
-//   [--hold MS] [--abort FRACTION]
+//   [--hold MS]
 //
 // --round R: a new browser context every R pages, its first sxasm page and first sxcalc page
 // alone, as the reference screens' test opens them, then P at a time; so that the worker's
@@ -22,7 +22,6 @@ const pages = option('pages', 200);
 const parallel = option('parallel', 6);
 const timeout = option('timeout', 30) * 1000;
 const round = option('round', 0);
-const abort = option('abort', 0); // the share of pages closed while they load
 const hold = option('hold', 500); // ms a started page stays open, as a test's keys keep it
 
 // The key sessions of the reference screens that keys alone reach: a started page types one,
@@ -104,11 +103,11 @@ async function dump(page, log) {
 
 const server = await serve();
 const browser = await launch();
-browser.on('disconnected', () => console.log(`the browser went away after ${started + late} pages`));
+let closing = false;
+browser.on('disconnected', () => closing || console.log(`the browser went away after ${started + late} pages`));
 let started = 0;
 let late = 0;
 let controlled = 0;
-let aborted = 0;
 let slowest = 0;
 const lateNames = [];
 let next = 0;
@@ -131,14 +130,6 @@ async function one(k, where, program = k % 3 === 0 ? 'sxasm' : 'sxcalc') {
   page.on('console', (m) => stamp(`console ${m.type()} ${m.text()}`));
   page.on('pageerror', (e) => stamp(`pageerror ${e}`));
   await page.evaluateOnNewDocument(watchSteps);
-  if (Math.random() < abort) {
-    // Left while loading: its requests, compilation and the worker's answers cut off.
-    page.goto(`${server.url}${program}.html?date=2026-03-10T10:00:00`).catch(() => {});
-    await new Promise((resolve) => setTimeout(resolve, Math.random() * 400));
-    await page.close().catch(() => {});
-    aborted++;
-    return;
-  }
   try {
     await page.goto(`${server.url}${program}.html?date=2026-03-10T10:00:00`, { waitUntil: 'load', timeout });
     await page.waitForFunction(() => window.sx && window.sx.cells() !== null, { polling: 20, timeout: Math.max(1, timeout - (Date.now() - t0)) });
@@ -183,6 +174,7 @@ if (round) {
 } else {
   await pass(browser, pages);
 }
-console.log(`${pages} pages (${aborted} closed while loading), ${parallel} at a time${round ? `, a new context every ${round}` : ''}: ${started} started (${controlled} under the worker; slowest ${slowest} ms), ${late} not within ${timeout / 1000} s ${lateNames.join(' ')}; ${((Date.now() - begun) / 1000).toFixed(0)} s`);
+console.log(`${pages} pages, ${parallel} at a time${round ? `, a new context every ${round}` : ''}: ${started} started (${controlled} under the worker; slowest ${slowest} ms), ${late} not within ${timeout / 1000} s ${lateNames.join(' ')}; ${((Date.now() - begun) / 1000).toFixed(0)} s`);
+closing = true;
 await browser.close();
 server.stop();
