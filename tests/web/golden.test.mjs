@@ -130,21 +130,22 @@ describe('the reference screens show in the page', () => {
         failures.push(`${first.name}: ${e.message}`);
       }
     }
-    // A page that has not started after 90 s among others starting is looked at again alone,
-    // and said in the test's output: a page that does not start alone fails.
+    // A page that has not started among others starting (its wait ran out, or the driver or
+    // the page said why) is looked at again alone, with the reason in the test's output: a
+    // page that does not start alone fails.
     const notStarted = [];
     await Promise.all(Array.from({ length: Parallel }, async () => {
       for (let r = queue.shift(); r; r = queue.shift()) {
         try {
           await check(r, env.server, env.browser);
         } catch (e) {
-          if (e.notStarted) notStarted.push(r);
+          if (e.notStarted) notStarted.push({ ...r, why: e.message });
           else failures.push(`${r.name}: ${e.message}`);
         }
       }
     }));
     for (const r of notStarted) {
-      t.diagnostic(`${r.name}: not started within 90 s beside other pages; checked again alone`);
+      t.diagnostic(`${r.name}: ${r.why}; checked again alone`);
       try {
         await check(r, env.server, env.browser);
       } catch (e) {

@@ -91,21 +91,50 @@ export async function launch({ engine = 'chrome' } = {}) {
 }
 
 // A page of the folder (a new one of browser, a browser context, or the given page) with its
-// errors and outside requests collected.
+// errors and outside requests collected, once its program has drawn its first screen. A page
+// that cannot start fails at once with the words it shows; one that has not started within
+// the wait fails with what it was doing: the requests not answered yet, the worker that
+// controls it, whether its renderer crashed.
 export async function open(browser, url, program, query = '', page = null) {
   page = page || (await browser.newPage());
   const errors = [];
   const foreign = [];
+  const unanswered = new Set();
+  const failed = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
   });
+  page.on('error', (e) => errors.push(`the page crashed: ${e.message}`));
   page.on('request', (r) => {
+    unanswered.add(r);
     if (!r.url().startsWith(url) && !r.url().startsWith('data:')) foreign.push(r.url());
   });
-  await page.goto(`${url}${program}.html${query}`, { waitUntil: 'load' });
-  // Generous: on a small machine several pages may be compiling their module at once.
-  await until(page, () => window.sx && window.sx.cells() !== null, { timeout: 90_000 });
+  page.on('requestfinished', (r) => unanswered.delete(r));
+  page.on('requestfailed', (r) => {
+    unanswered.delete(r);
+    failed.push(`${r.url().slice(url.length)}: ${r.failure()?.errorText}`);
+  });
+  const address = `${url}${program}.html${query}`;
+  let started = null;
+  try {
+    await page.goto(address, { waitUntil: 'load' });
+    // Generous: on a small machine several pages may be compiling their module at once.
+    started = await until(page, () => (window.sx && window.sx.cells() !== null) ||
+      document.querySelector('#status .problem')?.textContent || null, { timeout: 90_000 });
+  } catch (e) {
+    const state = await page.evaluate(() => ({
+      readyState: document.readyState,
+      hooks: window.sx !== undefined,
+      worker: navigator.serviceWorker?.controller?.state ?? 'none',
+      status: document.getElementById('status')?.textContent,
+    })).catch((why) => `unknown (${why.message})`);
+    const waiting = [...unanswered].map((r) => r.url().slice(url.length));
+    throw new Error(`${address} has not started (${e.message}): the page ${JSON.stringify(state)}, ` +
+      `no answer yet to [${waiting.join(', ')}], failed [${failed.join(', ')}], errors ${JSON.stringify(errors)}`, { cause: e });
+  }
+  const problem = await started.jsonValue();
+  if (problem !== true) throw new Error(`${address} could not start: ${problem} (errors ${JSON.stringify(errors)})`);
   return { page, errors, foreign };
 }
 
