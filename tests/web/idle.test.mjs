@@ -42,11 +42,13 @@ function recordPuts() {
   };
 }
 
-// The calculator's form after its About box, the cursor in the opcode field.
-async function calculatorForm(query = OnDay) {
+// The calculator's form after its About box, the cursor in the opcode field; setUp runs in the
+// page before its scripts.
+async function calculatorForm(query = OnDay, setUp = null) {
   const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument(recordPuts);
+  if (setUp) await page.evaluateOnNewDocument(setUp);
   await page.goto(`${env.server.url}sxcalc.html${query}`, { waitUntil: 'load' });
   await until(page, () => window.sx && window.sx.cells() !== null);
   await idle(page);
@@ -170,6 +172,25 @@ describe('sound and logs', () => {
     await page.keyboard.press('Escape'); // the calculator ends
     await until(page, () => window.sx.ended());
     await until(page, () => window.sx.audio() === 'closed', { timeout: 5000 });
+    await close();
+  });
+
+  it('an audio context that never starts is given up, and the next sound tries again', async () => {
+    // As where no audio device answers: the context's start never ends.
+    const { page, close } = await calculatorForm(OnDay, () => {
+      window.starts = 0;
+      AudioContext.prototype.resume = () => {
+        window.starts++;
+        return new Promise(() => {});
+      };
+    });
+    for (let error = 1; error <= 2; error++) {
+      for (const key of ['Z', 'Z', 'Enter']) await page.keyboard.press(key); // an error window's siren
+      await until(page, (n) => window.starts === n && window.sx.audio() !== 'resting', { timeout: 5000 }, error);
+      await until(page, () => window.sx.audio() === 'resting', { timeout: 5000 });
+      await page.keyboard.press('Enter');
+      await idle(page);
+    }
     await close();
   });
 
