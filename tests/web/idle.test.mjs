@@ -13,12 +13,12 @@ const env = useBrowser();
 
 // Records every rectangle the page puts or fills on a canvas: [x, y, width, height] in the
 // screen's font pixels (what goes onto the page's canvas itself is at its multiple), and the
-// task it came in (window.tasks counts the tasks that drew).
+// task it came in (window.tasks counts the tasks that drew); and the fill styles set.
 function recordPuts() {
   window.puts = [];
   window.tasks = 0;
   let inTask = false;
-  const note = (canvas, x, y, w, h) => {
+  const mark = () => {
     if (!inTask) {
       inTask = true;
       window.tasks++;
@@ -26,6 +26,10 @@ function recordPuts() {
         inTask = false;
       });
     }
+    return window.tasks;
+  };
+  const note = (canvas, x, y, w, h) => {
+    mark();
     const k = canvas.id === 'screen' ? canvas.width / 720 : 1;
     window.puts.push([x / k, y / k, w / k, h / k, window.tasks]);
   };
@@ -40,6 +44,18 @@ function recordPuts() {
     note(this.canvas, x, y, w, h);
     return fill.call(this, x, y, w, h);
   };
+  // The fill styles set, each with the task it was set in.
+  window.styles = [];
+  const style = Object.getOwnPropertyDescriptor(proto, 'fillStyle');
+  Object.defineProperty(proto, 'fillStyle', {
+    get() {
+      return style.get.call(this);
+    },
+    set(value) {
+      window.styles.push([String(value), mark()]);
+      style.set.call(this, value);
+    },
+  });
 }
 
 // The calculator's form after its About box, the cursor in the opcode field; setUp runs in the
@@ -120,6 +136,13 @@ describe('the cursor and the blink', () => {
     const tasks = (area) => new Set(puts.filter((p) => within(p, area)).map((p) => p[4])).size;
     assert.ok(tasks(cursorCell) >= 8, `the cursor blinks (${tasks(cursorCell)} frames)`);
     assert.ok(tasks(clockCells) >= 2, `the clock shows its seconds (${tasks(clockCells)} frames)`);
+    // Each frame sets each of its colours once (a change of style costs more than a rectangle).
+    const styles = await page.evaluate(() => window.styles.splice(0));
+    const frames = new Set(puts.map((p) => p[4]));
+    for (const task of frames) {
+      const set = styles.filter(([, t]) => t === task).map(([colour]) => colour);
+      assert.ok(set.length <= new Set(set).size, `frame ${task} sets ${set.length} styles for ${new Set(set).size} colours`);
+    }
     await close();
   });
 });
