@@ -13,12 +13,12 @@ const env = useBrowser();
 
 // Records every rectangle the page puts or fills on a canvas: [x, y, width, height] in the
 // screen's font pixels (what goes onto the page's canvas itself is at its multiple), and the
-// task it came in (window.tasks counts the tasks that drew).
+// task it came in (window.tasks counts the tasks that drew); and the fill styles set.
 function recordPuts() {
   window.puts = [];
   window.tasks = 0;
   let inTask = false;
-  const note = (canvas, x, y, w, h) => {
+  const mark = () => {
     if (!inTask) {
       inTask = true;
       window.tasks++;
@@ -26,6 +26,10 @@ function recordPuts() {
         inTask = false;
       });
     }
+    return window.tasks;
+  };
+  const note = (canvas, x, y, w, h) => {
+    mark();
     const k = canvas.id === 'screen' ? canvas.width / 720 : 1;
     window.puts.push([x / k, y / k, w / k, h / k, window.tasks]);
   };
@@ -40,13 +44,27 @@ function recordPuts() {
     note(this.canvas, x, y, w, h);
     return fill.call(this, x, y, w, h);
   };
+  // The fill styles set, each with the task it was set in.
+  window.styles = [];
+  const style = Object.getOwnPropertyDescriptor(proto, 'fillStyle');
+  Object.defineProperty(proto, 'fillStyle', {
+    get() {
+      return style.get.call(this);
+    },
+    set(value) {
+      window.styles.push([String(value), mark()]);
+      style.set.call(this, value);
+    },
+  });
 }
 
-// The calculator's form after its About box, the cursor in the opcode field.
-async function calculatorForm(query = OnDay) {
+// The calculator's form after its About box, the cursor in the opcode field; setUp runs in the
+// page before its scripts.
+async function calculatorForm(query = OnDay, setUp = null) {
   const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument(recordPuts);
+  if (setUp) await page.evaluateOnNewDocument(setUp);
   await page.goto(`${env.server.url}sxcalc.html${query}`, { waitUntil: 'load' });
   await until(page, () => window.sx && window.sx.cells() !== null);
   await idle(page);
@@ -118,6 +136,13 @@ describe('the cursor and the blink', () => {
     const tasks = (area) => new Set(puts.filter((p) => within(p, area)).map((p) => p[4])).size;
     assert.ok(tasks(cursorCell) >= 8, `the cursor blinks (${tasks(cursorCell)} frames)`);
     assert.ok(tasks(clockCells) >= 2, `the clock shows its seconds (${tasks(clockCells)} frames)`);
+    // Each frame sets each of its colours once (a change of style costs more than a rectangle).
+    const styles = await page.evaluate(() => window.styles.splice(0));
+    const frames = new Set(puts.map((p) => p[4]));
+    for (const task of frames) {
+      const set = styles.filter(([, t]) => t === task).map(([colour]) => colour);
+      assert.ok(set.length <= new Set(set).size, `frame ${task} sets ${set.length} styles for ${new Set(set).size} colours`);
+    }
     await close();
   });
 });
@@ -170,6 +195,25 @@ describe('sound and logs', () => {
     await page.keyboard.press('Escape'); // the calculator ends
     await until(page, () => window.sx.ended());
     await until(page, () => window.sx.audio() === 'closed', { timeout: 5000 });
+    await close();
+  });
+
+  it('an audio context that never starts is given up, and the next sound tries again', async () => {
+    // As where no audio device answers: the context's start never ends.
+    const { page, close } = await calculatorForm(OnDay, () => {
+      window.starts = 0;
+      AudioContext.prototype.resume = () => {
+        window.starts++;
+        return new Promise(() => {});
+      };
+    });
+    for (let error = 1; error <= 2; error++) {
+      for (const key of ['Z', 'Z', 'Enter']) await page.keyboard.press(key); // an error window's siren
+      await until(page, (n) => window.starts === n && window.sx.audio() !== 'resting', { timeout: 5000 }, error);
+      await until(page, () => window.sx.audio() === 'resting', { timeout: 5000 });
+      await page.keyboard.press('Enter');
+      await idle(page);
+    }
     await close();
   });
 

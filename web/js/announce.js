@@ -147,6 +147,8 @@ export class Announcer {
     this.cursorKey = null; // the box the cursor was in at the last wait
     this.focus = null; // the box being worked on: { top, left, bottom, right } (cells from 0)
     this.windows = []; // the words of the windows on screen
+    this.chars = undefined; // the characters at the last reading (sameWords)
+    this.cursorAt = null;
   }
 
   // Whether a window on screen says these words.
@@ -157,11 +159,32 @@ export class Announcer {
   // cells: the screen's 4000 bytes; glyphs: the code point of each byte; cursor: { row,
   // column } from 1 and whether it shows. Returns what was said (null: nothing).
   update(cells, glyphs, cursor) {
+    if (this.sameWords(cells, cursor)) {
+      return null; // only the clock changed (or colours): nothing new to read, nothing to keep
+    }
     const said = this.read(cells, glyphs, cursor);
     if (said) {
       this.region.textContent = said;
     }
     return said;
+  }
+
+  // Whether the characters outside the clock and the cursor are those of the last reading,
+  // which then would say nothing and leave what it keeps as it is; notes them otherwise.
+  sameWords(cells, cursor) {
+    const chars = this.chars || new Uint8Array(Columns * Rows);
+    const clock = (i) => i >= ClockRow * Columns + ClockColumns[0] && i <= ClockRow * Columns + ClockColumns[1];
+    const at = `${cursor.visible},${cursor.row},${cursor.column}`;
+    let same = this.chars !== undefined && at === this.cursorAt;
+    for (let i = 0; i < Columns * Rows; i++) {
+      if (chars[i] !== cells[2 * i] && !clock(i)) {
+        same = false;
+        chars[i] = cells[2 * i];
+      }
+    }
+    this.chars = chars;
+    this.cursorAt = at;
+    return same;
   }
 
   read(cells, glyphs, cursor) {

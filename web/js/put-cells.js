@@ -9,14 +9,35 @@ export class CellPutter {
   }
 
   // pixels: the screen's image as RGBA words; x, y, width, height: a rectangle of it; k:
-  // device pixels a font pixel on the canvas. Each row's runs of one colour are filled, a run
-  // that continues one of the row above (same place, same colour) growing that one downwards.
+  // device pixels a font pixel on the canvas. The rectangle is filled with its commonest
+  // colour, then each other colour's runs of a row on it, a run that continues one of the row
+  // above (same place, same colour) growing that one downwards. Each colour is set once: a
+  // change of the fill style costs a browser more than a rectangle.
   fill(pixels, x, y, width, height, k) {
     const g = this.context;
+    const counts = new Map();
+    for (let row = 0; row < height; row++) {
+      const from = (y + row) * this.imageWidth + x;
+      for (let column = 0; column < width; column++) {
+        const colour = pixels[from + column];
+        counts.set(colour, (counts.get(colour) || 0) + 1);
+      }
+    }
+    let ground = 0;
+    let most = -1;
+    for (const [colour, count] of counts) {
+      if (count > most) {
+        ground = colour;
+        most = count;
+      }
+    }
+    g.fillStyle = cssColour(ground);
+    g.fillRect(x * k, y * k, width * k, height * k);
+    const rects = new Map(); // colour -> [x0, y0, x1, y1] in image pixels
     let open = []; // runs of the row above: { x0, x1, colour, y0 }
-    const flush = (run, y1) => {
-      g.fillStyle = cssColour(run.colour);
-      g.fillRect((x + run.x0) * k, (y + run.y0) * k, (run.x1 - run.x0) * k, (y1 - run.y0) * k);
+    const close = (run, y1) => {
+      if (!rects.has(run.colour)) rects.set(run.colour, []);
+      rects.get(run.colour).push([run.x0, run.y0, run.x1, y1]);
     };
     for (let row = 0; row <= height; row++) {
       const runs = [];
@@ -26,7 +47,9 @@ export class CellPutter {
           const colour = pixels[from + column];
           let end = column + 1;
           while (end < width && pixels[from + end] === colour) end++;
-          runs.push({ x0: column, x1: end, colour, y0: row });
+          if (colour !== ground) {
+            runs.push({ x0: column, x1: end, colour, y0: row });
+          }
           column = end;
         }
       }
@@ -41,10 +64,16 @@ export class CellPutter {
         }
       }
       for (const o of open) {
-        if (!o.kept) flush(o, row);
+        if (!o.kept) close(o, row);
         o.kept = false;
       }
       open = next;
+    }
+    for (const [colour, list] of rects) {
+      g.fillStyle = cssColour(colour);
+      for (const [x0, y0, x1, y1] of list) {
+        g.fillRect((x + x0) * k, (y + y0) * k, (x1 - x0) * k, (y1 - y0) * k);
+      }
     }
   }
 }

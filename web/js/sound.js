@@ -10,6 +10,8 @@ const SpeakerVolume = 0.08;
 const AudioLagSeconds = 0.06;
 // The context is closed once the speaker has been silent this long.
 const RestAfterMs = 500;
+// A context that has not started this long after it was asked to is given up.
+const StartLimitMs = 2000;
 
 export class Sound {
   // toneLog: a log (hooks.js) of the tones asked for ([moment in microseconds, hertz]), or null.
@@ -26,6 +28,7 @@ export class Sound {
     this.queued = []; // what to schedule once it runs: functions of the audio clock
     this.soundingUntil = 0; // the audio moment the last sound ends (Infinity: a tone holds)
     this.restTimer = null;
+    this.startTimer = null;
     this.closed = false;
   }
 
@@ -79,18 +82,43 @@ export class Sound {
       if (!this.audio) {
         this.open();
       }
-      this.waking = this.audio.resume().then(() => {
+      const audio = this.audio;
+      const start = audio.resume().then(() => {
+        if (this.waking !== start) {
+          return; // given up on (giveUpStart)
+        }
         this.waking = null;
+        clearTimeout(this.startTimer);
         if (this.closed) {
           return;
         }
-        this.audioBase = this.audio.currentTime - performance.now() / 1000;
+        this.audioBase = audio.currentTime - performance.now() / 1000;
         this.queued.splice(0).forEach((f) => f());
         this.restWhenSilent();
       }, () => {
-        this.waking = null;
-        this.queued = [];
+        if (this.waking === start) {
+          this.waking = null;
+          clearTimeout(this.startTimer);
+          this.queued = [];
+        }
       });
+      this.waking = start;
+      this.startTimer = setTimeout(() => this.giveUpStart(start), StartLimitMs);
+    }
+  }
+
+  // A context whose start has not ended in StartLimitMs (no audio device answers: Firefox
+  // keeps such a context's audio graph running on a clock of its own, some CPU time every
+  // few milliseconds) is closed; what it was to play is left out, and the next sound makes
+  // another.
+  giveUpStart(start) {
+    if (this.waking !== start) {
+      return;
+    }
+    this.waking = null;
+    this.queued = [];
+    if (this.audio && !this.closed) {
+      this.rest();
     }
   }
 
