@@ -8,9 +8,9 @@ import { Announcer } from './js/announce.js';
 import { Input } from './js/focus.js';
 import { Hooks } from './js/hooks.js';
 import { Keyboard } from './js/keyboard.js';
+import { Later } from './js/later.js';
 import { StartError, startLoading } from './js/loading.js';
 import { Program, RunEnd, hasJspi } from './js/module.js';
-import { keepOffline } from './js/offline.js';
 import { once } from './js/once.js';
 import { readOptions } from './js/options.js';
 import { refusalNotice } from './js/refusal.js';
@@ -18,7 +18,6 @@ import { Pointer } from './js/pointer.js';
 import { Screen } from './js/screen.js';
 import { Settings, store, stored } from './js/settings.js';
 import { Sound } from './js/sound.js';
-import { Teacher } from './js/teacher.js';
 import { TouchKeys } from './js/touch.js';
 import { followViewport } from './js/viewport.js';
 import { Zoom } from './js/zoom.js';
@@ -26,8 +25,9 @@ import { Zoom } from './js/zoom.js';
 const name = document.documentElement.dataset.program;
 const options = readOptions(location.search, { program: name, jspiAvailable: hasJspi() });
 const { build, clock } = options;
-// The module and the font load while the rest of the page sets up.
-const loading = startLoading(name, build.jspi, 'font/cp437-8x16.bin');
+// The module (its compilation begun by the page's inline script) and the font load while the
+// rest of the page sets up.
+const loading = startLoading(name, build.jspi, 'font/cp437-8x16.bin', window.sxStart);
 const hooks = new Hooks(options.logLimit);
 // Inside another site's page (an iframe) a small frame shows the screen alone (sx.css).
 document.documentElement.classList.toggle('embedded', window.top !== window.self);
@@ -55,7 +55,7 @@ const program = new Program({
     if (screen.present(...args)) {
       pointer.forget();
     }
-    teacher.onPresent();
+    teacher.call('onPresent');
   },
   onIdle: settle,
   onEnd: finish,
@@ -79,11 +79,13 @@ const settings = new Settings({ muted: muteButton, wholeOnly: $('whole'), touchK
   }
 });
 Object.defineProperty(hooks.stats, 'resumes', { get: () => program.resumes });
-const teacher = new Teacher({
+// What the page does for a teacher (js/teacher.js), imported once the first screen is drawn
+// (afterFirstScreen), as the service worker's registration (js/offline.js) is.
+const teacher = new Later(() => import('./js/teacher.js').then(({ Teacher }) => new Teacher({
   name, screen, keyboard, options, idle: whenIdle, ended: () => program.ended,
   send: (codes, step) => sendCodes(codes, performance.now(), step, true),
   say: (notice) => say(notice.message, false),
-});
+})));
 
 function onDrawn(now, painted) {
   if (painted && hooks.frame(now)) {
@@ -111,7 +113,7 @@ function settle() {
     followSoundAnswer();
   }
   if (idle) {
-    teacher.onWait(fresh);
+    teacher.call('onWait', fresh);
   }
   if (idle && idleWaiters.length) {
     idleWaiters.splice(0).forEach((resolve) => resolve());
@@ -220,7 +222,7 @@ function sendCodes(codes, moment, step, replayed = false) {
   if (program.ended) {
     return;
   }
-  teacher.onKey(step, replayed);
+  teacher.call('onKey', step, replayed);
   lastKey = step ? step.key : null;
   program.pushKeys(codes);
 }
@@ -276,7 +278,8 @@ const followSize = once(() => {
 // start or has ended): nothing here may delay that screen.
 const afterFirstScreen = once(() => {
   readSettings(); // a program that could not start drew nothing, and fitted nothing
-  keepOffline();
+  import('./js/offline.js').then(({ keepOffline }) => keepOffline(), () => {});
+  teacher.load();
 });
 
 // A change of the pixel ratio alone (the window moved to another monitor, the zoom) refits.
@@ -295,8 +298,10 @@ const sx = hooks.install({
   announced: () => announcer.text(),
   layout: () => screen.layout,
   zoom: () => zoom.state(),
-  idle: whenIdle,
-  ...teacher.hooks(),
+  idle: () => whenIdle().then(() => teacher.load()).then(whenIdle), // with the later parts
+  replay: teacher.reader((t) => t.hooks().replay(), { state: 'loading', typed: 0 }),
+  given: teacher.reader((t) => t.hooks().given(), null),
+  recording: teacher.reader((t) => t.hooks().recording(), false),
   ended: () => program.ended,
   mouseShown: () => screen.mouseShown,
   glyphs: () => screen.glyphs.slice(),
@@ -331,7 +336,7 @@ followViewport(document.documentElement);
 for (const notice of options.notices) {
   say(notice.message, false);
 }
-teacher.start();
+teacher.call('start');
 
 program.start(loading).catch((e) => {
   if (!(e instanceof RunEnd)) {
