@@ -18,9 +18,7 @@ import { Pointer } from './js/pointer.js';
 import { Screen } from './js/screen.js';
 import { Settings, store, stored } from './js/settings.js';
 import { Sound } from './js/sound.js';
-import { TouchKeys } from './js/touch.js';
 import { followViewport } from './js/viewport.js';
-import { Zoom } from './js/zoom.js';
 
 const name = document.documentElement.dataset.program;
 const options = readOptions(location.search, { program: name, jspiAvailable: hasJspi() });
@@ -62,17 +60,19 @@ const program = new Program({
   onFail: fail,
 }, { name, jspi: build.jspi, clockOffset: clock.offset });
 const pointer = new Pointer(screen, program);
+// The on-screen keys, imported once the first screen is drawn.
+const touchKeys = new Later(() => import('./js/touch.js').then(({ TouchKeys }) => new TouchKeys($('keys'), typeInput, sendKey)));
 const input = new Input({ canvas, typeInput, zoomView: $('zoom-view'), leaveTo: muteButton, keyboard, pointer, program }, {
-  send: sendCodes, wake: unlockSound, composing: () => touchKeys.composing, endComposition: () => touchKeys.endComposition(),
+  send: sendCodes, wake: unlockSound, composing: touchKeys.reader((t) => t.composing, false), endComposition: () => touchKeys.call('endComposition'),
 });
 const sendKey = (key) => input.sendKey(key);
-const touchKeys = new TouchKeys($('keys'), typeInput, sendKey);
-const zoom = new Zoom($('zoom'), $('zoom-view'), $('zoom-toggle'), screen);
+// The magnified view, imported once the first screen is drawn.
+const zoom = new Later(() => import('./js/zoom.js').then(({ Zoom }) => new Zoom($('zoom'), $('zoom-view'), $('zoom-toggle'), screen)));
 const settings = new Settings({ muted: muteButton, wholeOnly: $('whole'), touchKeys: $('touch') }, $('whole-note'), (setting, on) => {
   if (setting === 'muted') {
     sound.setMuted(on);
   } else if (setting === 'touchKeys') {
-    touchKeys.show(on && !program.ended);
+    touchKeys.call('show', on && !program.ended);
   }
   if (setting !== 'muted' && screen.layout) {
     fit();
@@ -92,7 +92,7 @@ function onDrawn(now, painted) {
     setTimeout(afterFirstScreen, 0);
   }
   if (painted) {
-    zoom.draw();
+    zoom.call('draw');
   }
   settle(); // a hidden page: the text copy follows, the canvas waits
 }
@@ -109,7 +109,7 @@ function settle() {
     if (said) {
       hooks.said(said);
     }
-    zoom.follow(announcer.focus);
+    zoom.call('follow', announcer.focus);
     followSoundAnswer();
   }
   if (idle) {
@@ -164,7 +164,7 @@ function finish(end) {
   afterFirstScreen();
   screen.ended = true;
   sound.silence();
-  touchKeys.show(false); // the keys are the browser's again
+  touchKeys.call('show', false); // the keys are the browser's again
   sx.exitCode = end.code;
   sx.closing = end.text;
   $('closing').textContent = end.text;
@@ -203,7 +203,7 @@ function fail(e) {
   program.ended = true;
   screen.ended = true;
   sound.silence();
-  touchKeys.show(false);
+  touchKeys.call('show', false);
   if (hooks.stats.firstFrame === null) {
     stage.hidden = true;
   }
@@ -234,7 +234,7 @@ function sendCodes(codes, moment, step, replayed = false) {
 const readSettings = once(() => {
   const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
   settings.read(touchScreen);
-  zoom.setDefault(document.documentElement.classList.contains('upright'));
+  zoom.call('setDefault', document.documentElement.classList.contains('upright'));
   // On a phone held upright, once: sideways the screen is bigger.
   const upright = matchMedia('(orientation: portrait)');
   if (touchScreen && upright.matches && !stored('giro-dicho')) {
@@ -261,7 +261,7 @@ function fit() {
   readSettings();
   screen.fit(settings.get('wholeOnly'));
   settings.fitted(screen.layout);
-  zoom.fit();
+  zoom.call('fit');
   followSize();
 }
 
@@ -279,7 +279,7 @@ const followSize = once(() => {
 const afterFirstScreen = once(() => {
   readSettings(); // a program that could not start drew nothing, and fitted nothing
   import('./js/offline.js').then(({ keepOffline }) => keepOffline(), () => {});
-  teacher.load();
+  [teacher, touchKeys, zoom].forEach((part) => part.load());
 });
 
 // A change of the pixel ratio alone (the window moved to another monitor, the zoom) refits.
@@ -297,8 +297,8 @@ const sx = hooks.install({
   text: () => screen.screenText.textContent,
   announced: () => announcer.text(),
   layout: () => screen.layout,
-  zoom: () => zoom.state(),
-  idle: () => whenIdle().then(() => teacher.load()).then(whenIdle), // with the later parts
+  zoom: zoom.reader((z) => z.state(), null),
+  idle: () => whenIdle().then(() => Promise.all([teacher, touchKeys, zoom].map((part) => part.load()))).then(whenIdle), // and the later parts
   replay: teacher.reader((t) => t.hooks().replay(), { state: 'loading', typed: 0 }),
   given: teacher.reader((t) => t.hooks().given(), null),
   recording: teacher.reader((t) => t.hooks().recording(), false),

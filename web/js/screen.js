@@ -116,6 +116,9 @@ export class Screen {
       return;
     }
     this.frameRequested = true;
+    if (!this.layout && !document.hidden) {
+      this.layOut(); // the first frame's canvas sized now, while that frame is waited for
+    }
     if (document.hidden) {
       // No animation frames come to a hidden page: only the text copy follows the screen.
       setTimeout(this.drawHidden, 0);
@@ -304,14 +307,10 @@ export class Screen {
     }
   }
 
-  // A rectangle of the image (pixels) onto the page's canvas, each pixel a square of whole
-  // device pixels: at one device pixel a font pixel straight, else through the source canvas.
+  // A rectangle of the image (pixels) onto the source canvas and from there onto the page's
+  // canvas, each pixel a square of whole device pixels.
   copyRect(x, y, width, height) {
     const k = this.multiple;
-    if (k === 1) {
-      this.context.putImageData(this.image, 0, 0, x, y, width, height);
-      return;
-    }
     this.sourceContext.putImageData(this.image, 0, 0, x, y, width, height);
     this.context.imageSmoothingEnabled = false;
     this.context.drawImage(this.source, x, y, width, height, x * k, y * k, width * k, height * k);
