@@ -8,9 +8,9 @@ import { Announcer } from './js/announce.js';
 import { Input } from './js/focus.js';
 import { Hooks } from './js/hooks.js';
 import { Keyboard } from './js/keyboard.js';
+import { Later } from './js/later.js';
 import { StartError, startLoading } from './js/loading.js';
 import { Program, RunEnd, hasJspi } from './js/module.js';
-import { keepOffline } from './js/offline.js';
 import { once } from './js/once.js';
 import { readOptions } from './js/options.js';
 import { refusalNotice } from './js/refusal.js';
@@ -18,16 +18,14 @@ import { Pointer } from './js/pointer.js';
 import { Screen } from './js/screen.js';
 import { Settings, store, stored } from './js/settings.js';
 import { Sound } from './js/sound.js';
-import { Teacher } from './js/teacher.js';
-import { TouchKeys } from './js/touch.js';
 import { followViewport } from './js/viewport.js';
-import { Zoom } from './js/zoom.js';
 
 const name = document.documentElement.dataset.program;
 const options = readOptions(location.search, { program: name, jspiAvailable: hasJspi() });
 const { build, clock } = options;
-// The module and the font load while the rest of the page sets up.
-const loading = startLoading(name, build.jspi, 'font/cp437-8x16.bin');
+// The module (its compilation begun by the page's inline script) and the font load while the
+// rest of the page sets up.
+const loading = startLoading(name, build.jspi, 'font/cp437-8x16.bin', window.sxStart);
 const hooks = new Hooks(options.logLimit);
 // Inside another site's page (an iframe) a small frame shows the screen alone (sx.css).
 document.documentElement.classList.toggle('embedded', window.top !== window.self);
@@ -55,42 +53,46 @@ const program = new Program({
     if (screen.present(...args)) {
       pointer.forget();
     }
-    teacher.onPresent();
+    teacher.call('onPresent');
   },
   onIdle: settle,
   onEnd: finish,
   onFail: fail,
 }, { name, jspi: build.jspi, clockOffset: clock.offset });
 const pointer = new Pointer(screen, program);
+// The on-screen keys, imported once the first screen is drawn.
+const touchKeys = new Later(() => import('./js/touch.js').then(({ TouchKeys }) => new TouchKeys($('keys'), typeInput, sendKey)));
 const input = new Input({ canvas, typeInput, zoomView: $('zoom-view'), leaveTo: muteButton, keyboard, pointer, program }, {
-  send: sendCodes, wake: unlockSound, composing: () => touchKeys.composing, endComposition: () => touchKeys.endComposition(),
+  send: sendCodes, wake: unlockSound, composing: touchKeys.reader((t) => t.composing, false), endComposition: () => touchKeys.call('endComposition'),
 });
 const sendKey = (key) => input.sendKey(key);
-const touchKeys = new TouchKeys($('keys'), typeInput, sendKey);
-const zoom = new Zoom($('zoom'), $('zoom-view'), $('zoom-toggle'), screen);
+// The magnified view, imported once the first screen is drawn.
+const zoom = new Later(() => import('./js/zoom.js').then(({ Zoom }) => new Zoom($('zoom'), $('zoom-view'), $('zoom-toggle'), screen)));
 const settings = new Settings({ muted: muteButton, wholeOnly: $('whole'), touchKeys: $('touch') }, $('whole-note'), (setting, on) => {
   if (setting === 'muted') {
     sound.setMuted(on);
   } else if (setting === 'touchKeys') {
-    touchKeys.show(on && !program.ended);
+    touchKeys.call('show', on && !program.ended);
   }
   if (setting !== 'muted' && screen.layout) {
     fit();
   }
 });
 Object.defineProperty(hooks.stats, 'resumes', { get: () => program.resumes });
-const teacher = new Teacher({
+// What the page does for a teacher (js/teacher.js), imported once the first screen is drawn
+// (afterFirstScreen), as the service worker's registration (js/offline.js) is.
+const teacher = new Later(() => import('./js/teacher.js').then(({ Teacher }) => new Teacher({
   name, screen, keyboard, options, idle: whenIdle, ended: () => program.ended,
   send: (codes, step) => sendCodes(codes, performance.now(), step, true),
   say: (notice) => say(notice.message, false),
-});
+})));
 
 function onDrawn(now, painted) {
   if (painted && hooks.frame(now)) {
     setTimeout(afterFirstScreen, 0);
   }
   if (painted) {
-    zoom.draw();
+    zoom.call('draw');
   }
   settle(); // a hidden page: the text copy follows, the canvas waits
 }
@@ -107,11 +109,11 @@ function settle() {
     if (said) {
       hooks.said(said);
     }
-    zoom.follow(announcer.focus);
+    zoom.call('follow', announcer.focus);
     followSoundAnswer();
   }
   if (idle) {
-    teacher.onWait(fresh);
+    teacher.call('onWait', fresh);
   }
   if (idle && idleWaiters.length) {
     idleWaiters.splice(0).forEach((resolve) => resolve());
@@ -162,7 +164,7 @@ function finish(end) {
   afterFirstScreen();
   screen.ended = true;
   sound.silence();
-  touchKeys.show(false); // the keys are the browser's again
+  touchKeys.call('show', false); // the keys are the browser's again
   sx.exitCode = end.code;
   sx.closing = end.text;
   $('closing').textContent = end.text;
@@ -201,7 +203,7 @@ function fail(e) {
   program.ended = true;
   screen.ended = true;
   sound.silence();
-  touchKeys.show(false);
+  touchKeys.call('show', false);
   if (hooks.stats.firstFrame === null) {
     stage.hidden = true;
   }
@@ -220,7 +222,7 @@ function sendCodes(codes, moment, step, replayed = false) {
   if (program.ended) {
     return;
   }
-  teacher.onKey(step, replayed);
+  teacher.call('onKey', step, replayed);
   lastKey = step ? step.key : null;
   program.pushKeys(codes);
 }
@@ -232,7 +234,7 @@ function sendCodes(codes, moment, step, replayed = false) {
 const readSettings = once(() => {
   const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
   settings.read(touchScreen);
-  zoom.setDefault(document.documentElement.classList.contains('upright'));
+  zoom.call('setDefault', document.documentElement.classList.contains('upright'));
   // On a phone held upright, once: sideways the screen is bigger.
   const upright = matchMedia('(orientation: portrait)');
   if (touchScreen && upright.matches && !stored('giro-dicho')) {
@@ -259,7 +261,7 @@ function fit() {
   readSettings();
   screen.fit(settings.get('wholeOnly'));
   settings.fitted(screen.layout);
-  zoom.fit();
+  zoom.call('fit');
   followSize();
 }
 
@@ -276,7 +278,8 @@ const followSize = once(() => {
 // start or has ended): nothing here may delay that screen.
 const afterFirstScreen = once(() => {
   readSettings(); // a program that could not start drew nothing, and fitted nothing
-  keepOffline();
+  import('./js/offline.js').then(({ keepOffline }) => keepOffline(), () => {});
+  [teacher, touchKeys, zoom].forEach((part) => part.load());
 });
 
 // A change of the pixel ratio alone (the window moved to another monitor, the zoom) refits.
@@ -294,9 +297,11 @@ const sx = hooks.install({
   text: () => screen.screenText.textContent,
   announced: () => announcer.text(),
   layout: () => screen.layout,
-  zoom: () => zoom.state(),
-  idle: whenIdle,
-  ...teacher.hooks(),
+  zoom: zoom.reader((z) => z.state(), null),
+  idle: () => whenIdle().then(() => Promise.all([teacher, touchKeys, zoom].map((part) => part.load()))).then(whenIdle), // and the later parts
+  replay: teacher.reader((t) => t.hooks().replay(), { state: 'loading', typed: 0 }),
+  given: teacher.reader((t) => t.hooks().given(), null),
+  recording: teacher.reader((t) => t.hooks().recording(), false),
   ended: () => program.ended,
   mouseShown: () => screen.mouseShown,
   glyphs: () => screen.glyphs.slice(),
@@ -331,7 +336,7 @@ followViewport(document.documentElement);
 for (const notice of options.notices) {
   say(notice.message, false);
 }
-teacher.start();
+teacher.call('start');
 
 program.start(loading).catch((e) => {
   if (!(e instanceof RunEnd)) {

@@ -54,6 +54,11 @@ describe('the build', () => {
       const { page, errors } = await open(env.browser, env.server.url, 'sxcalc', `${OnDay}${query}`);
       await idle(page);
       assert.equal(await page.evaluate(() => window.sx.build), build, query);
+      // Fetched once, by the page's inline script, and that compilation taken over.
+      const wasm = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name.replace(/.*\//, '')).filter((n) => n.endsWith('.wasm')));
+      const file = build === 'jspi' ? 'sxcalc-jspi.wasm' : 'sxcalc.wasm';
+      assert.deepEqual(wasm, [file], query);
+      assert.equal(await page.evaluate(() => window.sxStart.url), file, query);
       assert.deepEqual(await statusOf(page), [], query);
       assert.equal(await page.$('[role=alert]'), null, 'the page\'s own check says nothing');
       assert.deepEqual(errors, []);
@@ -139,6 +144,25 @@ describe('when the page cannot start', () => {
       assert.ok(!(await page.evaluate(() => window.sx.ended())), `${policy}: the program runs`);
       await page.close();
     }
+  });
+
+  it('before its first screen the page loads only the modules it preloads; the teacher\'s parts come after it', async () => {
+    const { page, errors } = await open(env.browser, env.server.url, 'sxasm', OnDay);
+    await idle(page);
+    const { preloaded, first, scripts } = await page.evaluate(() => ({
+      preloaded: [...document.querySelectorAll('link[rel=modulepreload]')].map((l) => l.href),
+      first: window.sx.stats.firstFrame,
+      scripts: performance.getEntriesByType('resource').filter((e) => e.name.endsWith('.js')).map((e) => ({ name: e.name, start: e.startTime })),
+    }));
+    const before = scripts.filter((s) => s.start < first).map((s) => s.name.replace(env.server.url, ''));
+    assert.deepEqual(before.filter((name) => !preloaded.includes(env.server.url + name)), ['js/as-file.js']);
+    for (const name of ['js/teacher.js', 'js/share.js', 'js/offline.js']) {
+      assert.ok(!preloaded.includes(env.server.url + name), `${name} is not preloaded`);
+      const late = scripts.find((s) => s.name === env.server.url + name);
+      assert.ok(late && late.start >= first, `${name} is asked for after the first screen (${late && late.start} >= ${first})`);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
   });
 
   it('opened as a file, it says to serve the folder', async () => {

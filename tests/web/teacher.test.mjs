@@ -234,7 +234,8 @@ describe('a replayed session', () => {
     await Promise.all([page.waitForNavigation(), page.click('#record')]);
     await until(page, () => window.sx && window.sx.cells() !== null);
     assert.match(page.url(), /\?date=.*&grabar=1$/);
-    assert.equal(await page.evaluate(() => window.sx.recording()), true);
+    // Recording from the start (the teacher's parts come once the first screen is drawn).
+    await until(page, () => window.sx.recording());
     assert.match(await page.$eval('#status', (s) => s.textContent), /Grabando/);
     await page.close();
   });

@@ -11,11 +11,11 @@ export class StartError extends Error {
   }
 }
 
-// A file of the page, its response checked.
-async function fetchChecked(url) {
+// A file of the page, its response checked (pending: its fetch, if begun already).
+async function fetchChecked(url, pending = fetch(url)) {
   let response;
   try {
-    response = await fetch(url);
+    response = await pending;
   } catch (e) {
     throw new StartError(`No se pudo leer ${url} (${e.message}): compruebe que el servidor sigue en marcha y vuelva a cargar la página.`,
       `${url} could not be read (${e.message}): check that the server still runs and reload the page.`);
@@ -29,16 +29,30 @@ async function fetchChecked(url) {
 
 const forbidsWasm = (e) => /Content.Security.Policy|wasm-unsafe-eval|unsafe-eval|wasm-eval/i.test(String(e && e.message));
 
-// Compiles the module while it arrives when the server sends it as application/wasm, else
-// from its bytes.
-export async function compileModule(url) {
-  const response = await fetchChecked(url);
+// The module's fetch and its compilation while it arrives (null: the server's answer was no
+// file), begun at once.
+function beginModule(url) {
+  const response = fetch(url);
+  const module = response.then((r) => (r.ok ? WebAssembly.compileStreaming(r) : null));
+  response.catch(() => {});
+  module.catch(() => {});
+  return { url, response, module };
+}
+
+// The module, compiled while it arrives when the server sends it as application/wasm, else
+// from its bytes. early: the compilation the page's inline script began as the page arrived
+// ({ url, response, module }, as beginModule), taken over when it is of this build.
+export async function compileModule(url, early = null) {
+  const begun = early && early.url === url ? early : beginModule(url);
+  const response = await fetchChecked(url, begun.response);
   const type = (response.headers.get('Content-Type') || '').split(';')[0].trim().toLowerCase();
   try {
     if (type === 'application/wasm') {
-      return await WebAssembly.compileStreaming(response);
+      return await begun.module;
     }
-    return await WebAssembly.compile(await response.arrayBuffer());
+    // The streaming compilation refused the type: the bytes, read again if it read them.
+    const bytes = response.bodyUsed ? await (await fetchChecked(url)).arrayBuffer() : await response.arrayBuffer();
+    return await WebAssembly.compile(bytes);
   } catch (e) {
     if (forbidsWasm(e)) {
       throw new StartError(`La Content-Security-Policy de la página no permite WebAssembly: añada 'wasm-unsafe-eval' a su directiva script-src.`,
@@ -61,15 +75,15 @@ export async function loadFont(url) {
   return bytes;
 }
 
-// What the page can load before its code runs: the module's compilation and the font, both
-// started at once; errors wait for whoever awaits them.
-export function startLoading(name, jspi, fontUrl) {
+// What the page can load before its code runs: the module's compilation (early: as
+// compileModule) and the font, both started at once; errors wait for whoever awaits them.
+export function startLoading(name, jspi, fontUrl, early = null) {
   if (location.protocol === 'file:') {
     // Nothing loads from a file: js/as-file.js says so.
     const never = new Promise(() => {});
     return { module: never, font: never };
   }
-  const loading = { module: compileModule(jspi ? `${name}-jspi.wasm` : `${name}.wasm`), font: loadFont(fontUrl) };
+  const loading = { module: compileModule(jspi ? `${name}-jspi.wasm` : `${name}.wasm`, early), font: loadFont(fontUrl) };
   loading.module.catch(() => {});
   loading.font.catch(() => {});
   return loading;

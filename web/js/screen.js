@@ -9,6 +9,7 @@
 import { placeCanvas } from './fit.js';
 import { CursorFrames, FrameMs, TextFrames, blinkingTextShows, cursorShows, frameAt } from './frames.js';
 import { CellHeight, CellWidth, Columns, Height, Rows, Width } from './layout.js';
+import { paintCells } from './paint.js';
 import { CellPutter } from './put-cells.js';
 import { screenText } from './text.js';
 
@@ -115,6 +116,9 @@ export class Screen {
       return;
     }
     this.frameRequested = true;
+    if (!this.layout && !document.hidden) {
+      this.layOut(); // the first frame's canvas sized now, while that frame is waited for
+    }
     if (document.hidden) {
       // No animation frames come to a hidden page: only the text copy follows the screen.
       setTimeout(this.drawHidden, 0);
@@ -165,27 +169,6 @@ export class Screen {
     return shown ? [view.firstLine, Math.min(view.lastLine, CellHeight - 1)] : null;
   }
 
-  drawCell(index, ch, attr, withCursor, cursor) {
-    const x0 = (index % Columns) * CellWidth;
-    const y0 = Math.floor(index / Columns) * CellHeight;
-    const fg = this.colours[attr & 0x0f];
-    const bg = this.colours[(attr >> 4) & 0x07];
-    const lineChar = ch >= 0xc0 && ch <= 0xdf;
-    const pixels = this.pixels;
-    let p = y0 * Width + x0;
-    for (let y = 0; y < CellHeight; y++, p += Width) {
-      let bits = this.font[ch * 16 + y];
-      if (withCursor && y >= cursor[0] && y <= cursor[1]) {
-        bits = 0x1ff;
-      } else {
-        bits = (bits << 1) | (lineChar ? bits & 1 : 0);
-      }
-      for (let x = 0; x < CellWidth; x++) {
-        pixels[p + x] = (bits >> (8 - x)) & 1 ? fg : bg;
-      }
-    }
-  }
-
   // The look of cell i in this frame: the cell's key in drawn (character, attribute, cursor).
   cellKey(cells, i, frame, cursor, pointer) {
     let ch = cells[2 * i];
@@ -206,13 +189,14 @@ export class Screen {
   // Draws the cells of the list whose look changed, and puts only those on the canvases.
   drawCells(cells, list, frame, cursor, pointer) {
     const runs = []; // [first, last] cell indices of neighbouring changed cells in a row
+    const changed = [];
     for (const i of list) {
       const key = this.cellKey(cells, i, frame, cursor, pointer);
       if (this.drawn[i] === key) {
         continue;
       }
       this.drawn[i] = key;
-      this.drawCell(i, key & 0xff, (key >> 8) & 0xff, (key & 0x10000) !== 0, cursor);
+      changed.push(i);
       const run = runs[runs.length - 1];
       if (run && run[1] === i - 1 && i % Columns !== 0) {
         run[1] = i;
@@ -220,6 +204,7 @@ export class Screen {
         runs.push([i, i]);
       }
     }
+    paintCells(this.pixels, this.drawn, changed, this.font, this.colours);
     if (runs.length > MostRuns) {
       const top = Math.floor(Math.min(...runs.map((r) => r[0])) / Columns) * CellHeight;
       const bottom = (Math.floor(Math.max(...runs.map((r) => r[1])) / Columns) + 1) * CellHeight;

@@ -1,11 +1,12 @@
 // The benchmark's floor for a program's first frame: the program's own page (its HTML, style
 // sheet, font and preloads; bench-pages.mjs makes floor-NAME.html from NAME.html) with this
-// one script in place of the page's modules. It compiles and instantiates the real module
-// (the JSPI build, compiled while it arrives, as the page does), then, at the next animation
-// frame, draws one 720x400 frame of 80x25 cells in the page's font with one putImageData.
+// one script in place of the page's modules. It instantiates the real module (the JSPI build,
+// compiled while it arrives from the moment the HTML asked for it, as the page does), then,
+// at the next animation frame, draws one 720x400 frame of 80x25 cells in the page's font with
+// one putImageData.
 const name = document.documentElement.dataset.program;
 const [module, font] = await Promise.all([
-  WebAssembly.compileStreaming(fetch(`${name}-jspi.wasm`)),
+  window.floorModule ?? WebAssembly.compileStreaming(fetch(`${name}-jspi.wasm`)),
   fetch('font/cp437-8x16.bin').then((r) => r.arrayBuffer()),
 ]);
 // Every import a function that does nothing: the module is instantiated, not run.
