@@ -18,7 +18,9 @@ import { Pointer } from './js/pointer.js';
 import { Screen } from './js/screen.js';
 import { Settings, store, stored } from './js/settings.js';
 import { Sound } from './js/sound.js';
+import { TouchKeys } from './js/touch.js';
 import { followViewport } from './js/viewport.js';
+import { Zoom } from './js/zoom.js';
 
 const name = document.documentElement.dataset.program;
 const options = readOptions(location.search, { program: name, jspiAvailable: hasJspi() });
@@ -60,14 +62,15 @@ const program = new Program({
   onFail: fail,
 }, { name, jspi: build.jspi, clockOffset: clock.offset });
 const pointer = new Pointer(screen, program);
-// The on-screen keys, imported once the first screen is drawn.
-const touchKeys = new Later(() => import('./js/touch.js').then(({ TouchKeys }) => new TouchKeys($('keys'), typeInput, sendKey)));
+// The on-screen keys and the magnified view come with the page: on a phone both take room
+// beside the screen, and coming after it they moved the screen once it showed.
+const touchKeys = new Later(() => Promise.resolve(new TouchKeys($('keys'), typeInput, sendKey)));
 const input = new Input({ canvas, typeInput, zoomView: $('zoom-view'), leaveTo: muteButton, keyboard, pointer, program }, {
   send: sendCodes, wake: unlockSound, composing: touchKeys.reader((t) => t.composing, false), endComposition: () => touchKeys.call('endComposition'),
 });
 const sendKey = (key) => input.sendKey(key);
-// The magnified view, imported once the first screen is drawn.
-const zoom = new Later(() => import('./js/zoom.js').then(({ Zoom }) => new Zoom($('zoom'), $('zoom-view'), $('zoom-toggle'), screen)));
+const zoom = new Later(() => Promise.resolve(new Zoom($('zoom'), $('zoom-view'), $('zoom-toggle'), screen)));
+[touchKeys, zoom].forEach((part) => part.load());
 const settings = new Settings({ muted: muteButton, wholeOnly: $('whole'), touchKeys: $('touch') }, $('whole-note'), (setting, on) => {
   if (setting === 'muted') {
     sound.setMuted(on);
@@ -212,7 +215,6 @@ function fail(e) {
 }
 
 // --- Keys, the mouse and touch (js/focus.js)
-
 let lastKey = null; // the last key value typed, for the answer to the sound question
 
 // step: the key in the key notation's terms (recorded by "Grabar"); a key of the user's ends a
@@ -279,7 +281,7 @@ const followSize = once(() => {
 const afterFirstScreen = once(() => {
   readSettings(); // a program that could not start drew nothing, and fitted nothing
   import('./js/offline.js').then(({ keepOffline }) => keepOffline(), () => {});
-  [teacher, touchKeys, zoom].forEach((part) => part.load());
+  teacher.load();
 });
 
 // A change of the pixel ratio alone (the window moved to another monitor, the zoom) refits.

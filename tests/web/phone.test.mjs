@@ -197,3 +197,33 @@ describe('large screens', () => {
     }
   });
 });
+
+describe('the first screen on a phone', () => {
+  it('shows where it stays: nothing that comes after it moves or resizes it, on a slow link', async () => {
+    for (const [program, phone] of [['sxasm', Phones[6]], ['sxcalc', Phones[2]]]) {
+      const context = await env.browser.createBrowserContext();
+      const page = await context.newPage();
+      const [width, height] = phone.view;
+      await page.setViewport({ width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      const cdp = await page.createCDPSession();
+      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 200_000, uploadThroughput: 100_000 });
+      // The screen's box at every animation frame from the one it first shows at.
+      await page.evaluateOnNewDocument(() => {
+        window.screenBoxes = [];
+        const look = () => {
+          const box = document.getElementById('screen')?.getBoundingClientRect();
+          if (box && box.width > 0) window.screenBoxes.push([box.x, box.y, box.width, box.height].map(Math.round).join(','));
+          requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      });
+      await open(context, env.server.url, program, OnDay, page);
+      await idle(page);
+      await settledLayout(page);
+      const boxes = await page.evaluate(() => window.screenBoxes);
+      assert.ok(boxes.length > 0, 'the screen showed');
+      assert.deepEqual([...new Set(boxes)], [boxes.at(-1)], `${program} at ${width}x${height}: the screen's boxes (x, y, width, height)`);
+      await context.close();
+    }
+  });
+});
