@@ -170,10 +170,13 @@ describe('a new deploy', () => {
   });
   after(() => rmSync(work, { recursive: true, force: true }));
 
-  // The page's build as it runs now, and what its worker keeps, all of one build.
+  // The page's build as it runs now, and what its worker keeps, all of one build. The page
+  // registers its worker after its first screen; that registration, which looks for a new
+  // worker too, is waited for, so that it is over before the next deploy is copied.
   async function runs(page, version) {
     await page.reload({ waitUntil: 'load' });
     await until(page, () => window.sx && window.sx.cells() !== null, { timeout: 60_000 });
+    await until(page, () => window.sxRegistered === true, { timeout: 60_000 });
     const wasm = await page.evaluate(async () => Array.from(new Uint8Array(await (await fetch('sxcalc-jspi.wasm')).arrayBuffer()).slice(-2)));
     assert.deepEqual([await page.evaluate(() => window.sxDeploy), String.fromCharCode(...wasm)], [version, version], 'the page and its module');
     const { names, files } = await kept(page);
@@ -202,7 +205,16 @@ describe('a new deploy', () => {
       const server = await serve(live, ...options);
       const context = await env.browser.createBrowserContext();
       try {
-        const { page } = await open(context, server.url, 'sxcalc', OnDay);
+        const page = await context.newPage();
+        await page.evaluateOnNewDocument(() => {
+          const register = navigator.serviceWorker.register.bind(navigator.serviceWorker);
+          navigator.serviceWorker.register = (...args) => {
+            const registered = register(...args);
+            registered.finally(() => { window.sxRegistered = true; }).catch(() => {});
+            return registered;
+          };
+        });
+        await open(context, server.url, 'sxcalc', OnDay, page);
         await filled(page, ['sxasm-jspi.wasm', 'sxcalc-jspi.wasm', 'index.html']);
         await runs(page, 'v1');
         const [first, second] = half ? [all.filter((f) => !f.endsWith('.wasm')), all.filter((f) => f.endsWith('.wasm'))] : [all, []];
