@@ -90,7 +90,7 @@ def join(command, entry, work):
     if len(start) != 1:
         sys.exit(f"make_bundle: esbuild wrote no single file for {entry}: {sorted(files)}")
     start = start[0]
-    shared, dynamic, _ = files[start]
+    shared = files[start][0]
     # What the start shares with a later part esbuild puts in a chunk of its own, which the
     # start imports: that chunk is joined into the start, which exports what the chunk did,
     # and the later parts import it from the start. Only a chunk that imports nothing itself
@@ -114,7 +114,7 @@ def join(command, entry, work):
         with open(os.path.join(split, path), encoding="utf-8") as f:
             text = f.read()
         here = os.path.dirname(os.path.join(split, path))
-        for chunk in [s for s in static if s in shared]:
+        for chunk in sorted(set(static) & set(shared)):
             spec = re.escape(relative(os.path.join(split, chunk), here))
             text, count = re.subn(f'(\\bfrom\\s*|\\bimport\\s*)"{spec}"', lambda m: f'{m.group(1)}"{relative(os.path.join(split, start), here)}"', text)
             if count != static.count(chunk):
