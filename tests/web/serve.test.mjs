@@ -187,7 +187,7 @@ describe('serve.py', () => {
 describe('the compressed copies of the built site', () => {
   it('every text and wasm file has a .br and a .gz of the same bytes, the .gz with no name or time', () => {
     const files = readdirSync(site, { recursive: true }).filter((f) => /\.(html|js|css|webmanifest|txt|svg|bin|wasm)$/.test(f));
-    assert.ok(files.includes('sxasm-jspi.wasm') && files.includes('js/screen.js') && files.includes('sw.js'), files.join(' '));
+    assert.ok(files.includes('sxasm-jspi.wasm') && files.includes('js/teacher.js') && files.includes('sw.js'), files.join(' '));
     for (const file of files) {
       const bytes = readFileSync(path.join(site, file));
       assert.ok(brotliDecompressSync(readFileSync(path.join(site, `${file}.br`))).equals(bytes), `${file}.br`);

@@ -146,21 +146,23 @@ describe('when the page cannot start', () => {
     }
   });
 
-  it('before its first screen the page loads only the modules it preloads; the teacher\'s parts come after it', async () => {
+  it('before its first screen the page loads its joined start, and nothing else of its script but the file:// check; the teacher\'s parts come after it', async () => {
     const { page, errors } = await open(env.browser, env.server.url, 'sxasm', OnDay);
     await idle(page);
     const { preloaded, first, scripts } = await page.evaluate(() => ({
       preloaded: [...document.querySelectorAll('link[rel=modulepreload]')].map((l) => l.href),
       first: window.sx.stats.firstFrame,
-      scripts: performance.getEntriesByType('resource').filter((e) => e.name.endsWith('.js')).map((e) => ({ name: e.name, start: e.startTime })),
+      scripts: performance.getEntriesByType('resource').filter((e) => /\.js$/.test(e.name)).map((e) => ({ name: e.name, start: e.startTime })),
     }));
-    const before = scripts.filter((s) => s.start < first).map((s) => s.name.replace(env.server.url, ''));
-    assert.deepEqual(before.filter((name) => !preloaded.includes(env.server.url + name)), ['js/as-file.js']);
-    for (const name of ['js/teacher.js', 'js/share.js', 'js/offline.js']) {
-      assert.ok(!preloaded.includes(env.server.url + name), `${name} is not preloaded`);
-      const late = scripts.find((s) => s.name === env.server.url + name);
-      assert.ok(late && late.start >= first, `${name} is asked for after the first screen (${late && late.start} >= ${first})`);
+    const local = (url) => url.replace(env.server.url, '');
+    assert.deepEqual(preloaded.map(local), ['sx.js'], 'the start, one file');
+    assert.deepEqual(scripts.filter((s) => s.start < first).map((s) => local(s.name)).sort(), ['js/as-file.js', 'sx.js']);
+    for (const name of ['js/teacher.js', 'js/offline.js']) {
+      const late = scripts.filter((s) => local(s.name) === name);
+      assert.equal(late.length, 1, `${name} is asked for once`);
+      assert.ok(late[0].start >= first, `${name} is asked for after the first screen (${late[0].start} >= ${first})`);
     }
+    assert.deepEqual(scripts.map((s) => local(s.name)).sort(), ['js/as-file.js', 'js/offline.js', 'js/teacher.js', 'sx.js'], 'no module of the sources on its own');
     assert.deepEqual(errors, []);
     await page.close();
   });
