@@ -254,7 +254,7 @@ export class Screen {
         }
       }
       this.drawCells(cells, AllCells, frame, cursor, pointer);
-      if (textChanged || this.frames === 0) {
+      if (textChanged && this.frames > 0) {
         this.updateText(cells);
       }
     } else {
@@ -264,7 +264,22 @@ export class Screen {
     }
     this.frames++;
     this.armBlink(now);
-    this.onDrawn(now, true);
+    if (this.frames > 1) {
+      this.onDrawn(now, true);
+      return;
+    }
+    // The first frame shows before its text copy is written and before the page does what
+    // follows a frame (the words for the screen reader): both come in the next task. Until
+    // then the frame counts as asked for still, so the page is not idle yet.
+    this.frameRequested = true;
+    setTimeout(() => {
+      this.frameRequested = false;
+      if (this.composeNeeded) {
+        this.scheduleFrame(); // a change came meanwhile
+      }
+      this.updateText(new Uint8Array(this.memory.buffer, this.view.screen, Columns * Rows * 2));
+      this.onDrawn(now, true);
+    }, 0);
   }
 
   // The next moment the cursor or the blinking text toggles, if either shows.
