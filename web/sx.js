@@ -231,8 +231,8 @@ function sendCodes(codes, moment, step, replayed = false) {
 
 // --- Settings and size
 
-// The remembered settings are read once the page is set up, while the module's compilation
-// ends (3 to 5 ms of localStorage the first frame then does not wait for); from a file, at a key.
+// The remembered settings are read when the page first fits the screen (or when a key or a
+// touch comes before that), not while the program is still loading.
 const readSettings = once(() => {
   const touchScreen = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
   settings.read(touchScreen);
@@ -339,7 +339,7 @@ for (const notice of options.notices) {
   say(notice.message, false);
 }
 teacher.call('start');
-if (location.protocol !== 'file:') readSettings(); // a page opened as a file runs nothing
+
 program.start(loading).catch((e) => {
   if (!(e instanceof RunEnd)) {
     fail(e);
