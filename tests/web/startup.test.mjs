@@ -1,6 +1,7 @@
-// How the page starts: which build it runs, the ?date= and ?jspi= it is given, and the words
-// it shows when it cannot start (opened as a file, the module sent with another type, a
-// Content-Security-Policy without WebAssembly, a missing or damaged font or module).
+// How the page starts: which build it runs, the ?date= and ?jspi= it is given, the words it
+// shows when it cannot start (opened as a file, the module sent with another type, a
+// Content-Security-Policy without WebAssembly, a missing or damaged font or module), and its
+// first frame, painted before its animation frame comes.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
@@ -230,4 +231,52 @@ describe('when the page cannot start', () => {
       await page.close();
     });
   }
+});
+
+describe('the first frame', () => {
+  // Each cell's pixels on the canvas, summed, but the clock's row and the cursor's cell.
+  const cellSums = (page) => page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const k = canvas.width / 720;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const { column, row } = window.sx.cursor();
+    const sums = [];
+    for (let cell = 0; cell < 24 * 80; cell++) {
+      let sum = 0;
+      const x0 = (cell % 80) * 9 * k;
+      const y0 = Math.floor(cell / 80) * 16 * k;
+      for (let y = y0; y < y0 + 16 * k; y++) {
+        for (let x = x0; x < x0 + 9 * k; x++) sum += data[(y * canvas.width + x) * 4] * 3 + data[(y * canvas.width + x) * 4 + 2];
+      }
+      sums.push(cell === (row - 1) * 80 + column - 1 ? 0 : sum);
+    }
+    return sums;
+  });
+
+  it('a screen changed after the first one was painted and before its animation frame came is drawn whole', async () => {
+    const context = await env.browser.createBrowserContext();
+    const held = await context.newPage();
+    // The screen's first animation frame is held until the test lets it come.
+    await held.evaluateOnNewDocument(() => {
+      const request = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (draw) => {
+        if (draw.name !== 'bound draw' || window.letFrameCome) return request(draw);
+        window.letFrameCome = () => request(draw);
+        return 0;
+      };
+    });
+    await held.goto(`${env.server.url}sxcalc.html${OnDay}`, { waitUntil: 'load' });
+    await until(held, () => window.letFrameCome && window.sx.cells() !== null);
+    // Past the next clock second, which changes the clock's few cells only.
+    const clock = await held.evaluate(() => window.sx.cells().slice(2 * 24 * 80));
+    await until(held, (before) => window.sx.cells().slice(2 * 24 * 80).some((b, i) => b !== before[i]), { timeout: 5_000 }, clock);
+    await held.evaluate(() => window.letFrameCome());
+    await idle(held);
+    const { page } = await open(env.browser, env.server.url, 'sxcalc', OnDay);
+    await idle(page);
+    assert.deepEqual(await held.evaluate(() => window.sx.cells().slice(0, 2 * 24 * 80)), await page.evaluate(() => window.sx.cells().slice(0, 2 * 24 * 80)));
+    assert.deepEqual(await cellSums(held), await cellSums(page));
+    await page.close();
+    await context.close();
+  });
 });

@@ -9,6 +9,7 @@
 import { placeCanvas } from './fit.js';
 import { CursorFrames, FrameMs, TextFrames, blinkingTextShows, cursorShows, frameAt } from './frames.js';
 import { CellHeight, CellWidth, Columns, Height, Rows, Width } from './layout.js';
+import { afterFirstFrame, composeAhead, putAhead } from './first-frame.js';
 import { paintCells } from './paint.js';
 import { CellPutter } from './put-cells.js';
 import { screenText } from './text.js';
@@ -65,6 +66,7 @@ export class Screen {
     this.draw = this.draw.bind(this);
     this.blink = this.blink.bind(this);
     this.drawHidden = this.drawHidden.bind(this);
+    this.ahead = false; // the first frame's image made before its animation frame came
   }
 
   // The palette as the module hands it over (0xRRGGBB words).
@@ -118,6 +120,7 @@ export class Screen {
     this.frameRequested = true;
     if (!this.layout && !document.hidden) {
       this.layOut(); // the first frame's canvas sized now, while that frame is waited for
+      queueMicrotask(() => composeAhead(this)); // and its cells once the program waits
     }
     if (document.hidden) {
       // No animation frames come to a hidden page: only the text copy follows the screen.
@@ -186,8 +189,8 @@ export class Screen {
     return (withCursor ? 0x10000 | (cursor[0] << 20) | (cursor[1] << 25) : 0) | (attr << 8) | ch;
   }
 
-  // Draws the cells of the list whose look changed, and puts only those on the canvases.
-  drawCells(cells, list, frame, cursor, pointer) {
+  // Draws the cells of the list whose look changed, and with put puts only those on the canvases.
+  drawCells(cells, list, frame, cursor, pointer, put = true) {
     const runs = []; // [first, last] cell indices of neighbouring changed cells in a row
     const changed = [];
     for (const i of list) {
@@ -205,11 +208,11 @@ export class Screen {
       }
     }
     paintCells(this.pixels, this.drawn, changed, this.font, this.colours);
-    if (runs.length > MostRuns) {
+    if (runs.length > MostRuns && put) {
       const top = Math.floor(Math.min(...runs.map((r) => r[0])) / Columns) * CellHeight;
       const bottom = (Math.floor(Math.max(...runs.map((r) => r[1])) / Columns) + 1) * CellHeight;
       this.copyRect(0, top, Width, bottom - top);
-    } else {
+    } else if (put) {
       for (const [first, last] of runs) {
         this.putter.fill(this.pixels, (first % Columns) * CellWidth, Math.floor(first / Columns) * CellHeight, (last - first + 1) * CellWidth, CellHeight, this.multiple);
       }
@@ -230,6 +233,21 @@ export class Screen {
     if (!this.layout) {
       this.layOut(); // the first frame: the canvas gets its size in the page
     }
+    if (!putAhead(this)) {
+      this.compose(now, true);
+    }
+    this.frames++;
+    this.armBlink(now);
+    if (this.frames > 1) {
+      this.onDrawn(now, true);
+    } else {
+      afterFirstFrame(this, now);
+    }
+  }
+
+  // The cells onto the image (all that screen memory changed, or the blink's), with put onto the canvas.
+  compose(now, put) {
+    const view = this.view;
     const cells = new Uint8Array(this.memory.buffer, view.screen, Columns * Rows * 2);
     const frame = frameAt(now);
     const cursor = this.cursorLines();
@@ -253,18 +271,15 @@ export class Screen {
           this.blinkCells.push(i);
         }
       }
-      this.drawCells(cells, AllCells, frame, cursor, pointer);
-      if (textChanged || this.frames === 0) {
+      this.drawCells(cells, AllCells, frame, cursor, pointer, put);
+      if (textChanged && this.frames > 0) {
         this.updateText(cells);
       }
     } else {
       // The blink: the cursor's cell and the blinking text only.
       const list = this.cursorCell >= 0 ? [this.cursorCell, ...this.blinkCells] : this.blinkCells;
-      this.drawCells(cells, list, frame, cursor, pointer);
+      this.drawCells(cells, list, frame, cursor, pointer, put);
     }
-    this.frames++;
-    this.armBlink(now);
-    this.onDrawn(now, true);
   }
 
   // The next moment the cursor or the blinking text toggles, if either shows.
