@@ -89,13 +89,15 @@ function descendants(pid) {
   return found;
 }
 
-// Nanoseconds of CPU that Firefox's content processes (under the browser's pid) have run,
-// all their threads.
-export function firefoxContentCpu(pid) {
+// Nanoseconds of CPU that a browser's processes under its pid whose command line holds marker
+// have run, all their threads (Firefox's content processes: '-contentproc'; Chromium's
+// renderers: '--type=renderer'). schedstat counts nanoseconds, where a process's stat counts
+// 10 ms ticks.
+export function processesCpu(pid, marker) {
   let total = 0;
   for (const p of descendants(pid)) {
     try {
-      if (!readFileSync(`/proc/${p}/cmdline`, 'utf8').includes('-contentproc')) continue;
+      if (!readFileSync(`/proc/${p}/cmdline`, 'utf8').includes(marker)) continue;
       for (const task of readdirSync(`/proc/${p}/task`)) {
         total += Number(readFileSync(`/proc/${p}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
       }
@@ -105,3 +107,5 @@ export function firefoxContentCpu(pid) {
   }
   return total;
 }
+
+export const firefoxContentCpu = (pid) => processesCpu(pid, '-contentproc');

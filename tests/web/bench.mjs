@@ -21,7 +21,7 @@ import path from 'node:path';
 import os from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
-import { firefoxContentCpu, floorSite, visitFigures, watchCanvas } from './bench-pages.mjs';
+import { firefoxContentCpu, floorSite, processesCpu, visitFigures, watchCanvas } from './bench-pages.mjs';
 import { idle, launch, serve, site, until } from './harness.mjs';
 
 const args = process.argv.slice(2);
@@ -41,6 +41,11 @@ const OnDay = '?date=2026-03-10T10:00:00';
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+// The ratios of each round's figure to the reference's in the same round: 'low-high'.
+const spread = (xs, refs) => {
+  const ratios = xs.map((x, k) => x / refs[k]);
+  return `${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)}`;
 };
 const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
 const ms = (x) => `${x.toFixed(1)} ms`;
@@ -74,9 +79,12 @@ async function openAlone(url, network = null) {
   return { page, cdp, close: () => context.close() };
 }
 
+// The renderers' CPU from their threads' schedstat (nanoseconds), as Firefox's is measured;
+// the renderer's ProcessTime of the DevTools protocol moves in steps of 10 ms.
 const metrics = async (page, cdp) => {
   const all = Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-  return { cpu: all.ProcessTime, task: all.TaskDuration, frames: await page.evaluate(() => window.canvasFrames) };
+  const renderers = processesCpu(browser.process().pid, '--type=renderer') / 1e9;
+  return { cpu: renderers, processTime: all.ProcessTime, task: all.TaskDuration, frames: await page.evaluate(() => window.canvasFrames) };
 };
 
 async function measureIdle(page, cdp, seconds) {
@@ -85,6 +93,7 @@ async function measureIdle(page, cdp, seconds) {
   const after = await metrics(page, cdp);
   return {
     cpu: ((after.cpu - before.cpu) / seconds) * 100,
+    processTime: ((after.processTime - before.processTime) / seconds) * 100,
     task: ((after.task - before.task) / seconds) * 100,
     fps: (after.frames - before.frames) / seconds,
   };
@@ -182,14 +191,15 @@ try {
       }
     }
     const med = (name, f) => median(samples[name].map(f));
-    const ref = { cpu: med('reference', (s) => s.visible.cpu), task: med('reference', (s) => s.visible.task), fps: med('reference', (s) => s.visible.fps) };
+    const ref = { cpu: med('reference', (s) => s.visible.cpu), processTime: med('reference', (s) => s.visible.processTime), task: med('reference', (s) => s.visible.task), fps: med('reference', (s) => s.visible.fps) };
     const each = `median of ${IdleRounds} x ${IdleSeconds} s`;
-    row('reference', `cursor and clock page, Chromium: renderer CPU, main thread (${each})`, `${ref.cpu.toFixed(3)} %, ${ref.task.toFixed(3)} % of a core`, ref.cpu);
+    row('reference', `cursor and clock page, Chromium: renderer CPU, main thread (${each}; ProcessTime in brackets)`, `${ref.cpu.toFixed(3)} %, ${ref.task.toFixed(3)} % of a core (${ref.processTime.toFixed(3)} %)`, ref.cpu);
     row('reference', 'cursor and clock page: canvas frames a second, visible and hidden', `${ref.fps.toFixed(2)}, ${med('reference', (s) => s.hidden.fps).toFixed(2)}`, ref.fps);
     for (const program of ['sxasm', 'sxcalc']) {
       const cpu = med(program, (s) => s.visible.cpu);
       const task = med(program, (s) => s.visible.task);
-      row(program, `waiting for a key in a field, Chromium: renderer CPU (${each})`, `${cpu.toFixed(3)} % = ${(cpu / ref.cpu).toFixed(2)} x reference`, cpu, '<= 1.2 x reference', cpu <= 1.2 * ref.cpu);
+      const processTime = med(program, (s) => s.visible.processTime);
+      row(program, `waiting for a key in a field, Chromium: renderer CPU (${each}; ProcessTime in brackets)`, `${cpu.toFixed(3)} % = ${(cpu / ref.cpu).toFixed(2)} x reference (${(processTime / ref.processTime).toFixed(2)} x); rounds ${spread(samples[program].map((s) => s.visible.cpu), samples.reference.map((s) => s.visible.cpu))}`, cpu, '<= 1.2 x reference', cpu <= 1.2 * ref.cpu);
       row(program, 'waiting for a key: main-thread busy', `${task.toFixed(3)} % = ${(task / ref.task).toFixed(2)} x reference`, task);
       const fps = med(program, (s) => s.visible.fps);
       const hiddenFps = med(program, (s) => s.hidden.fps);
@@ -224,7 +234,7 @@ try {
     row('reference', `cursor and clock page, Firefox: content processes' CPU (${each})`, `${ref.toFixed(3)} % of a core`, ref);
     for (const program of Programs) {
       const cpu = median(samples[program]);
-      row(program, `waiting for a key in a field, Firefox: content processes' CPU (${each})`, `${cpu.toFixed(3)} % = ${(cpu / ref).toFixed(2)} x reference`, cpu, '<= 1.2 x reference', cpu <= 1.2 * ref);
+      row(program, `waiting for a key in a field, Firefox: content processes' CPU (${each})`, `${cpu.toFixed(3)} % = ${(cpu / ref).toFixed(2)} x reference; rounds ${spread(samples[program], samples.reference)}`, cpu, '<= 1.2 x reference', cpu <= 1.2 * ref);
     }
   }
 

@@ -11,9 +11,9 @@ const OnDay = '?date=2026-03-10T10:00:00';
 
 const env = useBrowser();
 
-// Records every rectangle the page puts or fills on a canvas: [x, y, width, height] in the
-// screen's font pixels (what goes onto the page's canvas itself is at its multiple), and the
-// task it came in (window.tasks counts the tasks that drew); and the fill styles set.
+// Records every rectangle the page puts, fills or clears on a canvas: [x, y, width, height] in
+// font pixels (the screen's canvas and the cursor's are at their multiple), the task it came in
+// (window.tasks counts the tasks that drew) and the canvas's id; and the fill styles set.
 function recordPuts() {
   window.puts = [];
   window.tasks = 0;
@@ -30,8 +30,8 @@ function recordPuts() {
   };
   const note = (canvas, x, y, w, h) => {
     mark();
-    const k = canvas.id === 'screen' ? canvas.width / 720 : 1;
-    window.puts.push([x / k, y / k, w / k, h / k, window.tasks]);
+    const k = { screen: canvas.width / 720, 'screen-cursor': canvas.width / 9 }[canvas.id] || 1;
+    window.puts.push([x / k, y / k, w / k, h / k, window.tasks, canvas.id]);
   };
   const proto = CanvasRenderingContext2D.prototype;
   const put = proto.putImageData;
@@ -39,11 +39,13 @@ function recordPuts() {
     note(this.canvas, dx + x, dy + y, w, h);
     return put.call(this, image, dx, dy, x, y, w, h);
   };
-  const fill = proto.fillRect;
-  proto.fillRect = function (x, y, w, h) {
-    note(this.canvas, x, y, w, h);
-    return fill.call(this, x, y, w, h);
-  };
+  for (const name of ['fillRect', 'clearRect']) {
+    const draw = proto[name];
+    proto[name] = function (x, y, w, h) {
+      note(this.canvas, x, y, w, h);
+      return draw.call(this, x, y, w, h);
+    };
+  }
   // The fill styles set, each with the task it was set in.
   window.styles = [];
   const style = Object.getOwnPropertyDescriptor(proto, 'fillStyle');
@@ -75,23 +77,32 @@ async function calculatorForm(query = OnDay, setUp = null) {
 }
 
 // The scan lines in which the cursor's cell looks different between its frames over ms (its
-// cell is a blank: lit lines are the cursor's).
+// cell is a blank: lit lines are the cursor's), as the screen's canvas and the cursor's canvas
+// laid over it show them together; and where the cursor's canvas lies against the cell.
 const cursorLines = async (page, ms) => {
-  const looks = await page.evaluate((ms) => new Promise((resolve) => {
+  const [looks, offsets] = await page.evaluate((ms) => new Promise((resolve) => {
     const { column, row } = window.sx.cursor();
     const canvas = document.getElementById('screen');
+    const over = document.getElementById('screen-cursor');
     const k = canvas.width / 720; // device pixels a font pixel
     const g = canvas.getContext('2d');
     const seen = new Set();
+    const offsets = new Set();
     const end = performance.now() + ms;
     const look = () => {
       const data = new Uint32Array(g.getImageData((column - 1) * 9 * k, (row - 1) * 16 * k, 9 * k, 16 * k).data.buffer);
-      seen.add(Array.from({ length: 16 }, (_, y) => data[(y * k) * 9 * k + 4 * k]).join(','));
+      const lit = new Uint32Array(over.getContext('2d').getImageData(0, 0, 9 * k, 16 * k).data.buffer);
+      const at = (p) => (lit[p] >>> 24 ? lit[p] : data[p]); // the cursor's canvas where it is not clear
+      seen.add(Array.from({ length: 16 }, (_, y) => at((y * k) * 9 * k + 4 * k)).join(','));
+      const [a, b] = [canvas.getBoundingClientRect(), over.getBoundingClientRect()];
+      const off = [b.left - a.left - (column - 1) * (a.width / 80), b.top - a.top - (row - 1) * (a.height / 25), b.width - a.width / 80, b.height - a.height / 25];
+      offsets.add(Math.max(...off.map(Math.abs)) <= 1 / 64 + 1e-6 ? 'within the layout\'s 1/64 px' : off.join(','));
       if (performance.now() < end) requestAnimationFrame(look);
-      else resolve([...seen]);
+      else resolve([[...seen], [...offsets]]);
     };
     requestAnimationFrame(look);
   }), ms);
+  assert.deepEqual(offsets, ['within the layout\'s 1/64 px'], 'the cursor\'s canvas lies over its cell, as large');
   assert.equal(looks.length, 2, 'the cell has two looks: the cursor on and off');
   const [a, b] = looks.map((l) => l.split(','));
   return a.flatMap((v, y) => (v !== b[y] ? [y] : []));
@@ -118,24 +129,25 @@ describe('the cursor and the blink', () => {
     await close();
   });
 
-  it('waiting for a key, the page puts only the cursor cell and the clock cells on the canvas', async () => {
+  it('waiting for a key, the blink draws only the cursor\'s canvas, and the screen\'s gets the clock cells alone', async () => {
     const { page, close } = await calculatorForm();
     await page.evaluate(() => window.puts.splice(0));
     // Until the cursor has blinked eight times and the clock changed twice (about 2 s).
     await until(page, () => {
-      const frames = (inRow) => new Set(window.puts.filter((p) => inRow(p[1] >= 24 * 16)).map((p) => p[4])).size;
-      return frames((last) => last) >= 2 && frames((last) => !last) >= 8;
+      const frames = (id) => new Set(window.puts.filter((p) => p[5] === id).map((p) => p[4])).size;
+      return frames('screen') >= 2 && frames('screen-cursor') >= 8;
     }, { timeout: 10_000 });
     const puts = await page.evaluate(() => window.puts.splice(0));
-    const { column, row } = await page.evaluate(() => window.sx.cursor());
     const within = ([x, y, w, h], [x0, y0, w0, h0]) => x >= x0 && y >= y0 && x + w <= x0 + w0 && y + h <= y0 + h0;
-    const cursorCell = [(column - 1) * 9, (row - 1) * 16, 9, 16];
     const clockCells = [70 * 9, 24 * 16, 8 * 9, 16];
-    const others = puts.filter((p) => !within(p, cursorCell) && !within(p, clockCells));
-    assert.deepEqual(others, [], 'nothing but the cursor cell and the clock cells');
-    const tasks = (area) => new Set(puts.filter((p) => within(p, area)).map((p) => p[4])).size;
-    assert.ok(tasks(cursorCell) >= 8, `the cursor blinks (${tasks(cursorCell)} frames)`);
-    assert.ok(tasks(clockCells) >= 2, `the clock shows its seconds (${tasks(clockCells)} frames)`);
+    const onScreen = puts.filter((p) => p[5] === 'screen');
+    assert.deepEqual(onScreen.filter((p) => !within(p, clockCells)), [], 'the screen\'s canvas: nothing but the clock cells');
+    const cursor = puts.filter((p) => p[5] === 'screen-cursor');
+    assert.deepEqual(puts.filter((p) => p[5] !== 'screen' && p[5] !== 'screen-cursor'), [], 'no other canvas');
+    assert.deepEqual(cursor.filter((p) => !within(p, [0, 0, 9, 16])), [], 'the cursor\'s canvas: its one cell');
+    const tasks = (list) => new Set(list.map((p) => p[4])).size;
+    assert.ok(tasks(cursor) >= 8, `the cursor blinks (${tasks(cursor)} frames)`);
+    assert.ok(tasks(onScreen) >= 2 && tasks(onScreen) <= 4, `the clock shows its seconds (${tasks(onScreen)} frames)`);
     // Each frame sets each of its colours once (a change of style costs more than a rectangle).
     const styles = await page.evaluate(() => window.styles.splice(0));
     const frames = new Set(puts.map((p) => p[4]));

@@ -158,7 +158,41 @@ describe('readable upright', () => {
     assert.ok(screen < 4.5, `the whole screen under it has cells of ${screen} CSS px`);
     // The About box (rows 5 to 22 from 1) is followed; then, past it, a question window.
     assert.ok(zoom.region.row <= 4 && zoom.region.row + zoom.size.rows >= 6, JSON.stringify(zoom.region));
-    await playByTouch(page, [{ tap: 'Enter' }, { text: '18' }, { tap: 'Enter' }, { text: '1' }, { tap: 'Tab' }], cdp);
+    // Font pixel for font pixel, the view shows what the screen's canvas and the cursor's canvas
+    // over it show: the keys typed since the last whole-screen copy included, and the cursor
+    // (looked at in a frame where it is on). Returns the font pixels that differ and whether
+    // the lit cursor was in the view.
+    const differing = () => page.evaluate(async () => {
+      const over = document.getElementById('screen-cursor');
+      const on = () => new Uint32Array(over.getContext('2d').getImageData(0, 0, over.width, over.height).data.buffer).some((p) => p >>> 24);
+      for (let n = 0; n < 60 && !on(); n++) await new Promise(requestAnimationFrame);
+      const { region, size } = window.sx.zoom();
+      const screen = document.getElementById('screen');
+      const k = screen.width / 720;
+      const m = size.multiple;
+      const view = new Uint32Array(document.getElementById('zoom-view').getContext('2d').getImageData(0, 0, region.columns * 9 * m, region.rows * 16 * m).data.buffer);
+      const shown = new Uint32Array(screen.getContext('2d').getImageData(region.column * 9 * k, region.row * 16 * k, region.columns * 9 * k, region.rows * 16 * k).data.buffer);
+      const lit = new Uint32Array(over.getContext('2d').getImageData(0, 0, over.width, over.height).data.buffer);
+      const { column, row } = window.sx.cursor();
+      let wrong = 0;
+      let cursorSeen = false;
+      for (let y = 0; y < region.rows * 16; y++) {
+        for (let x = 0; x < region.columns * 9; x++) {
+          let want = shown[y * k * region.columns * 9 * k + x * k];
+          const [cx, cy] = [x + region.column * 9 - (column - 1) * 9, y + region.row * 16 - (row - 1) * 16];
+          if (cx >= 0 && cx < 9 && cy >= 0 && cy < 16 && lit[cy * k * 9 * k + cx * k] >>> 24) {
+            want = lit[cy * k * 9 * k + cx * k];
+            cursorSeen = true;
+          }
+          if (view[y * m * region.columns * 9 * m + x * m] !== want) wrong++;
+        }
+      }
+      return [wrong, cursorSeen];
+    });
+    await playByTouch(page, [{ tap: 'Enter' }, { text: '18' }, { tap: 'Enter' }, { text: '1' }], cdp);
+    assert.deepEqual(await differing(), [0, true], 'font pixels of the view that differ from the screen, a key typed; the cursor lit in it');
+    await playByTouch(page, [{ tap: 'Tab' }], cdp);
+    assert.equal((await differing())[0], 0, 'font pixels of the view that differ from the screen, a window opened');
     zoom = await zoomOf();
     // "Desea modificar la Bandera" window: rows 5-8, columns 10-46 from 1.
     assert.ok(zoom.region.row <= 4 && zoom.region.row + zoom.size.rows >= 8, JSON.stringify(zoom.region));

@@ -6,6 +6,17 @@ export class CellPutter {
   constructor(context, imageWidth) {
     this.context = context;
     this.imageWidth = imageWidth;
+    this.behind = null; // [x0, y0, x1, y1]: what was filled since the last catchUp
+  }
+
+  // Puts what was filled since the last call from the image onto another context (the source
+  // canvas the image's pixels go to at one device pixel a pixel).
+  catchUp(context, image) {
+    const b = this.behind;
+    if (b) {
+      this.behind = null;
+      context.putImageData(image, 0, 0, b[0], b[1], b[2] - b[0], b[3] - b[1]);
+    }
   }
 
   // pixels: the screen's image as RGBA words; x, y, width, height: a rectangle of it; k:
@@ -15,6 +26,8 @@ export class CellPutter {
   // change of the fill style costs a browser more than a rectangle.
   fill(pixels, x, y, width, height, k) {
     const g = this.context;
+    const b = this.behind;
+    this.behind = b ? [Math.min(b[0], x), Math.min(b[1], y), Math.max(b[2], x + width), Math.max(b[3], y + height)] : [x, y, x + width, y + height];
     const counts = new Map();
     for (let row = 0; row < height; row++) {
       const from = (y + row) * this.imageWidth + x;
@@ -79,4 +92,4 @@ export class CellPutter {
 }
 
 // An RGBA word of the image (little-endian: red in the low byte) as a CSS colour.
-const cssColour = (word) => `#${((word & 0xff) << 16 | (word & 0xff00) | ((word >> 16) & 0xff)).toString(16).padStart(6, '0')}`;
+export const cssColour = (word) => `#${((word & 0xff) << 16 | (word & 0xff00) | ((word >> 16) & 0xff)).toString(16).padStart(6, '0')}`;

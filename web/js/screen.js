@@ -4,14 +4,16 @@
 //
 // A frame draws only the cells whose look changed. The cursor and blinking text follow one
 // frame counter at the VGA's 70 Hz: the cursor toggles every 8 frames, blinking text every 16,
-// and their timer redraws just those cells. A hidden page draws nothing; the first frame once
-// it shows again brings the canvas up to date.
+// and their timer redraws just those cells. The cursor lies on a canvas of one cell over the
+// screen's (cursor-cell.js), so its blink leaves the screen's canvas alone. A hidden page draws
+// nothing; the first frame once it shows again brings the canvas up to date.
 import { placeCanvas } from './fit.js';
-import { CursorFrames, FrameMs, TextFrames, blinkingTextShows, cursorShows, frameAt } from './frames.js';
+import { CursorFrames, FrameMs, TextFrames, cursorShows, frameAt } from './frames.js';
 import { CellHeight, CellWidth, Columns, Height, Rows, Width } from './layout.js';
 import { afterFirstFrame, composeAhead, putAhead } from './first-frame.js';
-import { paintCells } from './paint.js';
+import { cellKey, paintCells } from './paint.js';
 import { CellPutter } from './put-cells.js';
+import { CursorCell } from './cursor-cell.js';
 import { screenText } from './text.js';
 
 export { CellHeight, CellWidth, Columns, Height, Rows, Width };
@@ -36,6 +38,7 @@ export class Screen {
     this.sourceContext = this.source.getContext('2d', { alpha: false });
     this.context = canvas.getContext('2d', { alpha: false });
     this.putter = new CellPutter(this.context, Width); // a few cells: straight onto the canvas
+    this.cursorView = new CursorCell(canvas);
     this.multiple = 1; // device pixels a font pixel on the page's canvas
     this.layout = null; // the last fit: { scale, multiple, ratio, left, top, width, height }
     this.image = this.sourceContext.createImageData(Width, Height);
@@ -172,29 +175,19 @@ export class Screen {
     return shown ? [view.firstLine, Math.min(view.lastLine, CellHeight - 1)] : null;
   }
 
-  // The look of cell i in this frame: the cell's key in drawn (character, attribute, cursor).
-  cellKey(cells, i, frame, cursor, pointer) {
-    let ch = cells[2 * i];
-    let attr = cells[2 * i + 1];
-    if (attr & 0x80) {
-      if (!blinkingTextShows(frame)) {
-        ch = 0x20; // the blinking foreground is off: the background shows
-      }
-      attr &= 0x7f;
-    }
-    if (i === pointer) {
-      attr = (attr & 0x77) ^ 0x77; // the text-mode pointer inverts its cell
-    }
-    const withCursor = cursor !== null && i === this.cursorCell && cursorShows(frame);
-    return (withCursor ? 0x10000 | (cursor[0] << 20) | (cursor[1] << 25) : 0) | (attr << 8) | ch;
+  // The cursor as frame shows it: { cell, first, last, colour }, or null (none, or off).
+  cursorLook(frame, cursor) {
+    const cell = this.cursorCell;
+    const on = cursor !== null && cell >= 0 && cursorShows(frame);
+    return on ? { cell, first: cursor[0], last: cursor[1], colour: this.colours[(this.drawn[cell] >> 8) & 0x0f] } : null;
   }
 
   // Draws the cells of the list whose look changed, and with put puts only those on the canvases.
-  drawCells(cells, list, frame, cursor, pointer, put = true) {
+  drawCells(cells, list, frame, pointer, put = true) {
     const runs = []; // [first, last] cell indices of neighbouring changed cells in a row
     const changed = [];
     for (const i of list) {
-      const key = this.cellKey(cells, i, frame, cursor, pointer);
+      const key = cellKey(cells, i, frame, pointer);
       if (this.drawn[i] === key) {
         continue;
       }
@@ -236,6 +229,7 @@ export class Screen {
     if (!putAhead(this)) {
       this.compose(now, true);
     }
+    this.cursorView.show(this.cursorLook(frameAt(now), this.cursorLines()));
     this.frames++;
     this.armBlink(now);
     if (this.frames > 1) {
@@ -271,14 +265,13 @@ export class Screen {
           this.blinkCells.push(i);
         }
       }
-      this.drawCells(cells, AllCells, frame, cursor, pointer, put);
+      this.drawCells(cells, AllCells, frame, pointer, put);
       if (textChanged && this.frames > 0) {
         this.updateText(cells);
       }
-    } else {
-      // The blink: the cursor's cell and the blinking text only.
-      const list = this.cursorCell >= 0 ? [this.cursorCell, ...this.blinkCells] : this.blinkCells;
-      this.drawCells(cells, list, frame, cursor, pointer, put);
+    } else if (this.blinkCells.length) {
+      // The blink: the blinking text only (the cursor has a canvas of its own).
+      this.drawCells(cells, this.blinkCells, frame, pointer, put);
     }
   }
 
@@ -322,6 +315,12 @@ export class Screen {
     }
   }
 
+  // The source canvas as the page's canvas shows it (without the cursor), for the magnified view.
+  sourceCanvas() {
+    this.putter.catchUp(this.sourceContext, this.image);
+    return this.source;
+  }
+
   // A rectangle of the image (pixels) onto the source canvas and from there onto the page's
   // canvas, each pixel a square of whole device pixels.
   copyRect(x, y, width, height) {
@@ -344,5 +343,6 @@ export class Screen {
         this.copyRect(0, 0, Width, Height); // before the first frame there is nothing to copy
       }
     }
+    this.cursorView.fit(this.layout, this.multiple);
   }
 }

@@ -7,8 +7,10 @@
 //
 // The view copies its part of the screen's source canvas (one font pixel a pixel) at a whole
 // number of device pixels a font pixel, and the browser scales the last step, as the screen
-// does between whole multiples.
+// does between whole multiples; the cursor, which has a canvas of its own over the screen, is
+// lit on the view where it shows.
 import { CellHeight, CellWidth, Columns, Rows } from './screen.js';
+import { cssColour } from './put-cells.js';
 
 export const MinCell = 7.2; // CSS px of a magnified cell's width, at least
 const Margin = 6; // cells kept between the cursor and the far edge of the view
@@ -103,8 +105,15 @@ export class Zoom {
     this.region = region;
     const g = this.context;
     g.imageSmoothingEnabled = false;
-    g.drawImage(this.screen.source, region.column * CellWidth, region.row * CellHeight, columns * CellWidth, rows * CellHeight,
+    g.drawImage(this.screen.sourceCanvas(), region.column * CellWidth, region.row * CellHeight, columns * CellWidth, rows * CellHeight,
       0, 0, columns * CellWidth * multiple, rows * CellHeight * multiple);
+    const lit = this.screen.cursorView.look;
+    const column = lit ? (lit.cell % Columns) - region.column : -1;
+    const row = lit ? Math.floor(lit.cell / Columns) - region.row : -1;
+    if (column >= 0 && column < columns && row >= 0 && row < rows) {
+      g.fillStyle = cssColour(lit.colour);
+      g.fillRect(column * CellWidth * multiple, (row * CellHeight + lit.first) * multiple, CellWidth * multiple, (lit.last - lit.first + 1) * multiple);
+    }
   }
 
   state() {
