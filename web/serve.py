@@ -127,24 +127,34 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         except OSError:
             self.send_error(http.server.HTTPStatus.NOT_FOUND, "File not found")
             return None
-        mtime = os.fstat(f.fileno()).st_mtime
+        stat = os.fstat(f.fileno())
+        # Last-Modified has whole seconds: a file copied again within the second it was sent
+        # in would be "not modified" to a browser that asks with it. The tag has the time to
+        # the nanosecond, and a browser that has it asks with it (If-None-Match comes first).
+        tag = f'"{stat.st_mtime_ns:x}-{stat.st_size:x}"'
+        match = self.headers.get("If-None-Match")
         since = self.headers.get("If-Modified-Since")
-        if since and "If-None-Match" not in self.headers:
+        unchanged = False
+        if match is not None:
+            unchanged = match.strip() == "*" or tag in (t.strip() for t in match.split(","))
+        elif since:
             try:
-                unchanged = int(mtime) <= email.utils.parsedate_to_datetime(since).timestamp()
+                unchanged = int(stat.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp()
             except (TypeError, ValueError, OverflowError, IndexError):
                 unchanged = False
-            if unchanged:
-                f.close()
-                self.send_response(http.server.HTTPStatus.NOT_MODIFIED)
-                if compressed:
-                    self.send_header("Vary", "Accept-Encoding")
-                self.end_headers()
-                return None
+        if unchanged:
+            f.close()
+            self.send_response(http.server.HTTPStatus.NOT_MODIFIED)
+            self.send_header("ETag", tag)
+            if compressed:
+                self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return None
         self.send_response(http.server.HTTPStatus.OK)
         self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
-        self.send_header("Last-Modified", self.date_time_string(mtime))
+        self.send_header("Content-Length", str(stat.st_size))
+        self.send_header("Last-Modified", self.date_time_string(stat.st_mtime))
+        self.send_header("ETag", tag)
         if encoding:
             self.send_header("Content-Encoding", encoding)
         if compressed:

@@ -147,19 +147,27 @@ function copy(from, to, files, date) {
   }
 }
 
-// The worker looks for a new build (as at a visit) and installs it or gives it up: the
-// state its try ended in ('activated', 'redundant'), or 'none' when there was nothing new.
-const lookForUpdate = (page) => page.evaluate(async () => {
+// Before a deploy is copied: the page notes each new worker the browser tries to install,
+// and the state it comes to. The browser looks for a new worker by itself too (after a
+// navigation, with a delay of its own), so a try can start before the test's own look.
+const watchWorkers = (page) => page.evaluate(async () => {
   const registration = await navigator.serviceWorker.getRegistration();
-  await registration.update();
-  const worker = registration.installing || registration.waiting;
-  if (!worker) return 'none';
-  return new Promise((resolve) => {
-    const done = () => ['activated', 'redundant'].includes(worker.state) && resolve(worker.state);
-    worker.addEventListener('statechange', done);
-    done();
+  window.sxTries = [];
+  registration.addEventListener('updatefound', () => {
+    const worker = registration.installing;
+    const tried = { state: worker.state };
+    window.sxTries.push(tried);
+    worker.addEventListener('statechange', () => { tried.state = worker.state; });
   });
 });
+
+// The worker looks for a new build (as at a visit): the states the tries since watchWorkers
+// ended in ('activated', 'redundant'), once at least one was made and all are over.
+async function lookForUpdate(page) {
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await until(page, () => window.sxTries.length > 0 && window.sxTries.every((t) => ['activated', 'redundant'].includes(t.state)), { timeout: 60_000 });
+  return page.evaluate(() => window.sxTries.map((t) => t.state));
+}
 
 describe('a new deploy', () => {
   let work;
@@ -218,13 +226,17 @@ describe('a new deploy', () => {
         await filled(page, ['sxasm-jspi.wasm', 'sxcalc-jspi.wasm', 'index.html']);
         await runs(page, 'v1');
         const [first, second] = half ? [all.filter((f) => !f.endsWith('.wasm')), all.filter((f) => f.endsWith('.wasm'))] : [all, []];
+        await watchWorkers(page);
         copy(builds.v2.dir, live, first, newDate);
         if (half) {
-          assert.equal(await lookForUpdate(page), 'redundant', 'a worker whose files do not match is not installed');
+          const tries = await lookForUpdate(page);
+          assert.ok(tries.every((state) => state === 'redundant'), `a worker whose files do not match is not installed: ${tries}`);
           await runs(page, 'v1');
+          await watchWorkers(page);
           copy(builds.v2.dir, live, second, newDate);
         }
-        assert.equal(await lookForUpdate(page), 'activated');
+        // A try made while the files were being copied may have been given up; the last is installed.
+        assert.equal((await lookForUpdate(page)).at(-1), 'activated');
         await runs(page, 'v2');
       } finally {
         server.stop();

@@ -5,7 +5,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -105,6 +105,25 @@ describe('serve.py', () => {
     }
     const alone = await raw('GET /font/glyphs.bin HTTP/1.1\r\nHost: x\r\nAccept-Encoding: br\r\nConnection: close\r\n\r\n');
     assert.ok(alone.endsWith('\r\n\r\nglyphs') && !/Content-Encoding|Vary/.test(alone), 'a file without copies as it is');
+  });
+
+  it('sees a file copied again within the second it was sent in as modified', async () => {
+    const file = path.join(work, 'site', 'again.js');
+    const ask = (headers) => raw(`GET /again.js HTTP/1.1\r\nHost: x\r\n${headers}Connection: close\r\n\r\n`);
+    const second = 1_700_000_000;
+    writeFileSync(file, 'one');
+    utimesSync(file, second + 0.2, second + 0.2);
+    const first = await ask('');
+    const tag = /\r\nETag: (\S+)\r\n/.exec(first)?.[1];
+    const modified = /\r\nLast-Modified: ([^\r]+)\r\n/.exec(first)?.[1];
+    assert.ok(tag && modified, first);
+    assert.match(await ask(`If-None-Match: ${tag}\r\nIf-Modified-Since: ${modified}\r\n`), /^HTTP\/1\.1 304/, 'unchanged');
+    assert.match(await ask(`If-Modified-Since: ${modified}\r\n`), /^HTTP\/1\.1 304/, 'no tag: by the date');
+    writeFileSync(file, 'two'); // as long, in the same second
+    utimesSync(file, second + 0.7, second + 0.7);
+    const again = await ask(`If-None-Match: ${tag}\r\nIf-Modified-Since: ${modified}\r\n`);
+    assert.match(again, /^HTTP\/1\.1 200/);
+    assert.ok(again.endsWith('\r\n\r\ntwo'), again);
   });
 
   it('answers a path with a NUL byte with 400, and goes on serving', async () => {
