@@ -67,8 +67,8 @@ def esbuild(command, cwd, *args):
 
 def relative(path, start):
     """The import specifier of path from a file in folder start."""
-    spec = os.path.relpath(path, start).replace(os.sep, "/")
-    return spec if spec.startswith("../") else "./" + spec
+    specifier = os.path.relpath(path, start).replace(os.sep, "/")
+    return specifier if specifier.startswith("../") else "./" + specifier
 
 
 def join(command, entry, work):
@@ -115,8 +115,8 @@ def join(command, entry, work):
             text = f.read()
         here = os.path.dirname(os.path.join(split, path))
         for chunk in sorted(set(static) & set(shared)):
-            spec = re.escape(relative(os.path.join(split, chunk), here))
-            text, count = re.subn(f'(\\bfrom\\s*|\\bimport\\s*)"{spec}"', lambda m: f'{m.group(1)}"{relative(os.path.join(split, start), here)}"', text)
+            specifier = re.escape(relative(os.path.join(split, chunk), here))
+            text, count = re.subn(f'(\\bfrom\\s*|\\bimport\\s*)"{specifier}"', lambda m: f'{m.group(1)}"{relative(os.path.join(split, start), here)}"', text)
             if count != static.count(chunk):
                 sys.exit(f"make_bundle: {path} imports {chunk} {static.count(chunk)} times but {count} were found to take from {start}")
         os.makedirs(os.path.dirname(os.path.join(joined, path)), exist_ok=True)
