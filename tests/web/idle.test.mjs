@@ -78,7 +78,8 @@ async function calculatorForm(query = OnDay, setUp = null) {
 
 // The scan lines in which the cursor's cell looks different between its frames over ms (its
 // cell is a blank: lit lines are the cursor's), as the screen's canvas and the cursor's canvas
-// laid over it show them together; and where the cursor's canvas lies against the cell.
+// laid over it show them together; and where the cursor's canvas lies against the cell
+// in the frames it is lit in.
 const cursorLines = async (page, ms) => {
   const [looks, offsets] = await page.evaluate((ms) => new Promise((resolve) => {
     const { column, row } = window.sx.cursor();
@@ -94,9 +95,12 @@ const cursorLines = async (page, ms) => {
       const lit = new Uint32Array(over.getContext('2d').getImageData(0, 0, 9 * k, 16 * k).data.buffer);
       const at = (p) => (lit[p] >>> 24 ? lit[p] : data[p]); // the cursor's canvas where it is not clear
       seen.add(Array.from({ length: 16 }, (_, y) => at((y * k) * 9 * k + 4 * k)).join(','));
-      const [a, b] = [canvas.getBoundingClientRect(), over.getBoundingClientRect()];
-      const off = [b.left - a.left - (column - 1) * (a.width / 80), b.top - a.top - (row - 1) * (a.height / 25), b.width - a.width / 80, b.height - a.height / 25];
-      offsets.add(Math.max(...off.map(Math.abs)) <= 1 / 64 + 1e-6 ? 'within the layout\'s 1/64 px' : off.join(','));
+      // Where it lies matters while it is lit: a clear canvas shows nothing, wherever it is.
+      if (lit.some((p) => p >>> 24)) {
+        const [a, b] = [canvas.getBoundingClientRect(), over.getBoundingClientRect()];
+        const off = [b.left - a.left - (column - 1) * (a.width / 80), b.top - a.top - (row - 1) * (a.height / 25), b.width - a.width / 80, b.height - a.height / 25];
+        offsets.add(Math.max(...off.map(Math.abs)) <= 1 / 64 + 1e-6 ? 'within the layout\'s 1/64 px' : off.join(','));
+      }
       if (performance.now() < end) requestAnimationFrame(look);
       else resolve([[...seen], [...offsets]]);
     };
