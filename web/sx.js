@@ -22,7 +22,6 @@ import { TouchKeys } from './js/touch.js';
 import { followViewport } from './js/viewport.js';
 import { Zoom } from './js/zoom.js';
 
-followViewport(document.documentElement); // first: read before the page's parts change the page
 const name = document.documentElement.dataset.program;
 const options = readOptions(location.search, { program: name, jspiAvailable: hasJspi() });
 const { build, clock } = options;
@@ -335,6 +334,7 @@ document.addEventListener('visibilitychange', () => {
     screen.onShown();
   }
 });
+followViewport(document.documentElement);
 for (const notice of options.notices) {
   say(notice.message, false);
 }

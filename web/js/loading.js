@@ -65,9 +65,9 @@ export async function compileModule(url, early = null) {
   }
 }
 
-// The font: 256 glyphs of 16 rows, one byte a row (pending: its fetch, if begun already).
-export async function loadFont(url, pending = undefined) {
-  const bytes = new Uint8Array(await (await fetchChecked(url, pending)).arrayBuffer());
+// The font: 256 glyphs of 16 rows, one byte a row.
+export async function loadFont(url) {
+  const bytes = new Uint8Array(await (await fetchChecked(url)).arrayBuffer());
   if (bytes.length !== 256 * 16) {
     throw new StartError(`El tipo de letra ${url} está dañado (${bytes.length} bytes, no ${256 * 16}): copie la carpeta entera o vuelva a construirla (make web).`,
       `The font ${url} is damaged (${bytes.length} bytes, not ${256 * 16}): copy the whole folder or build it again (make web).`);
@@ -75,16 +75,15 @@ export async function loadFont(url, pending = undefined) {
   return bytes;
 }
 
-// What the page can load before its code runs: the module's compilation and the font, both
-// started at once or taken over from the page's inline script (early: as compileModule, with
-// font: { url, response }); errors wait for whoever awaits them.
+// What the page can load before its code runs: the module's compilation (early: as
+// compileModule) and the font, both started at once; errors wait for whoever awaits them.
 export function startLoading(name, jspi, fontUrl, early = null) {
   if (location.protocol === 'file:') {
     // Nothing loads from a file: js/as-file.js says so.
     const never = new Promise(() => {});
     return { module: never, font: never };
   }
-  const loading = { module: compileModule(jspi ? `${name}-jspi.wasm` : `${name}.wasm`, early), font: loadFont(fontUrl, early?.font?.url === fontUrl ? early.font.response : undefined) };
+  const loading = { module: compileModule(jspi ? `${name}-jspi.wasm` : `${name}.wasm`, early), font: loadFont(fontUrl) };
   loading.module.catch(() => {});
   loading.font.catch(() => {});
   return loading;
