@@ -14,7 +14,7 @@ import { afterFirstFrame, composeAhead, putAhead } from './first-frame.js';
 import { cellKey, paintCells } from './paint.js';
 import { CellPutter } from './put-cells.js';
 import { CursorCell } from './cursor-cell.js';
-import { screenText } from './text.js';
+import { TextCopy } from './text.js';
 
 export { CellHeight, CellWidth, Columns, Height, Rows, Width };
 // More runs of changed cells than this are put on the canvas as one band of rows.
@@ -28,6 +28,7 @@ export class Screen {
   constructor(canvas, screenText, hooks) {
     this.canvas = canvas;
     this.screenText = screenText;
+    this.textCopy = new TextCopy(screenText);
     this.onDrawn = hooks.onDrawn;
     this.layOut = hooks.layOut;
     // The cells are drawn at one pixel a font pixel on the source canvas, then copied to the
@@ -56,7 +57,6 @@ export class Screen {
     this.drawn = new Int32Array(Columns * Rows).fill(-1); // what each cell shows
     this.drawnChars = new Int16Array(Columns * Rows).fill(-1);
     this.shownBytes = new Uint8Array(Columns * Rows * 2); // screen memory as the last frame read it
-    this.drawnText = '';
     this.frameRequested = false;
     this.animationFrame = 0;
     this.composeNeeded = true; // screen memory, the cursor or the pointer may have changed
@@ -293,16 +293,18 @@ export class Screen {
   }
 
   updateText(cells) {
-    const text = screenText(cells, this.glyphs);
-    if (text !== this.drawnText) {
-      this.drawnText = text;
-      this.screenText.textContent = text;
-    }
+    this.textCopy.update(cells, this.glyphs);
   }
 
   // The screen's bytes as the module holds them now (4000: character, attribute), or null.
   cells() {
-    return this.memory && this.view.screen ? Array.from(new Uint8Array(this.memory.buffer, this.view.screen, 4000)) : null;
+    const bytes = this.bytes();
+    return bytes && Array.from(bytes);
+  }
+
+  // The same bytes as a view of the module's memory (read at once: the memory may grow).
+  bytes() {
+    return this.memory && this.view.screen ? new Uint8Array(this.memory.buffer, this.view.screen, 4000) : null;
   }
 
   // The pointer moved to a cell (null: off the screen); redrawn when the pointer shows.
