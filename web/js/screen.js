@@ -8,12 +8,12 @@
 // screen's (cursor-cell.js), so its blink leaves the screen's canvas alone. A hidden page draws
 // nothing; the first frame once it shows again brings the canvas up to date.
 import { placeCanvas } from './fit.js';
-import { CursorFrames, FrameMs, TextFrames, cursorShows, frameAt } from './frames.js';
+import { CursorFrames, FrameMs, TextFrames, frameAt } from './frames.js';
 import { CellHeight, CellWidth, Columns, Height, Rows, Width } from './layout.js';
 import { afterFirstFrame, composeAhead, putAhead } from './first-frame.js';
 import { cellKey, paintCells } from './paint.js';
 import { CellPutter } from './put-cells.js';
-import { CursorCell } from './cursor-cell.js';
+import { CursorCell, cursorLines, cursorLook } from './cursor-cell.js';
 import { TextCopy } from './text.js';
 
 export { CellHeight, CellWidth, Columns, Height, Rows, Width };
@@ -168,20 +168,6 @@ export class Screen {
     this.onDrawn(performance.now(), false);
   }
 
-  // The cursor's scan lines, or null when none shows.
-  cursorLines() {
-    const view = this.view;
-    const shown = (view.cursorStart & 0x20) === 0 && !this.ended && view.firstLine <= view.lastLine;
-    return shown ? [view.firstLine, Math.min(view.lastLine, CellHeight - 1)] : null;
-  }
-
-  // The cursor as frame shows it: { cell, first, last, colour }, or null (none, or off).
-  cursorLook(frame, cursor) {
-    const cell = this.cursorCell;
-    const on = cursor !== null && cell >= 0 && cursorShows(frame);
-    return on ? { cell, first: cursor[0], last: cursor[1], colour: this.colours[(this.drawn[cell] >> 8) & 0x0f] } : null;
-  }
-
   // Draws the cells of the list whose look changed, and with put puts only those on the canvases.
   drawCells(cells, list, frame, pointer, put = true) {
     const runs = []; // [first, last] cell indices of neighbouring changed cells in a row
@@ -229,9 +215,7 @@ export class Screen {
     if (!putAhead(this)) {
       this.compose(now, true);
     }
-    this.cursorView.show(this.cursorLook(frameAt(now), this.cursorLines()));
-    this.frames++;
-    this.armBlink(now);
+    this.showCursor(now);
     if (this.frames > 1) {
       this.onDrawn(now, true);
     } else {
@@ -244,7 +228,7 @@ export class Screen {
     const view = this.view;
     const cells = new Uint8Array(this.memory.buffer, view.screen, Columns * Rows * 2);
     const frame = frameAt(now);
-    const cursor = this.cursorLines();
+    const cursor = cursorLines(this);
     const pointer = this.mouseShown && this.pointerCell ? this.pointerCell[1] * Columns + this.pointerCell[0] : -1;
     const composed = this.composeNeeded || this.stale;
     if (composed) {
@@ -279,7 +263,7 @@ export class Screen {
   armBlink(now) {
     clearTimeout(this.blinkTimer);
     this.blinkTimer = null;
-    const period = this.cursorLines() !== null && this.cursorCell >= 0 ? CursorFrames : this.blinkCells.length ? TextFrames : 0;
+    const period = cursorLines(this) !== null && this.cursorCell >= 0 ? CursorFrames : this.blinkCells.length ? TextFrames : 0;
     if (!period || document.hidden) {
       return;
     }
@@ -289,7 +273,21 @@ export class Screen {
 
   blink() {
     this.blinkTimer = null;
-    this.scheduleFrame();
+    if (this.frameRequested || this.composeNeeded || this.stale || this.blinkCells.length || document.hidden) {
+      this.scheduleFrame(); // the screen's canvas too: at the next animation frame
+      return;
+    }
+    // The cursor alone, drawn now: the change of its canvas brings the browser's next frame.
+    const now = performance.now();
+    this.showCursor(now);
+    this.onDrawn(now, true);
+  }
+
+  // The cursor's canvas as the moment shows it, and the timer of its next toggle.
+  showCursor(now) {
+    this.cursorView.show(cursorLook(this, frameAt(now)));
+    this.frames++;
+    this.armBlink(now);
   }
 
   updateText(cells) {
