@@ -108,7 +108,7 @@ function settle() {
     announcedFrame = screen.composedFrames;
     const view = screen.view;
     const cursor = { row: view.row, column: view.column, visible: (view.cursorStart & 0x20) === 0 };
-    const said = announcer.update(screen.cells(), screen.glyphs, cursor);
+    const said = announcer.update(screen.bytes(), screen.glyphs, cursor);
     if (said) {
       hooks.said(said);
     }

@@ -163,6 +163,29 @@ describe('the cursor and the blink', () => {
   });
 });
 
+describe('the text copy', () => {
+  it('follows a change of the clock\'s second in the text of its row alone', async () => {
+    const { page, close } = await calculatorForm();
+    await page.evaluate(() => {
+      const copy = document.getElementById('screen-text');
+      window.textChanges = [];
+      new MutationObserver((records) => {
+        for (const r of records) window.textChanges.push(r.type === 'characterData' ? [...copy.childNodes].indexOf(r.target) : r.type);
+      }).observe(copy, { subtree: true, childList: true, characterData: true });
+    });
+    for (let change = 0; change < 2; change++) {
+      const textBefore = await page.evaluate(() => window.sx.text());
+      await until(page, (before) => window.sx.text() !== before, { timeout: 5000 }, textBefore);
+    }
+    const [changes, lines, clock] = await page.evaluate(() => [window.textChanges, window.sx.text().split('\n'),
+      String.fromCharCode(...window.sx.cells().filter((_, k) => k % 2 === 0).slice(24 * 80 + 70, 24 * 80 + 78))]);
+    assert.ok(changes.length >= 2 && changes.every((c) => c === 24), `the nodes rewritten: ${changes.join(' ')}`);
+    assert.equal(lines.length, 25);
+    assert.equal(lines[24].slice(70, 78), clock, 'the last row shows the clock as the screen does');
+    await close();
+  });
+});
+
 describe('a hidden page', () => {
   it('draws nothing while hidden, follows in its text copy, and one frame brings it up to date', async () => {
     const { page, close } = await calculatorForm();

@@ -4,6 +4,7 @@
 // the screen. The cursor is lit as the VGA lights it, its scan lines whole in the cell's
 // foreground colour; when it is off, the small canvas is clear and the screen's cell shows.
 import { CellHeight, CellWidth, Columns, Height, Width } from './layout.js';
+import { cursorShows } from './frames.js';
 import { cssColour } from './put-cells.js';
 
 export class CursorCell {
@@ -70,3 +71,18 @@ export class CursorCell {
   }
 }
 
+
+// The screen's cursor scan lines ([first, last] in the cell), or null when none shows.
+export function cursorLines(screen) {
+  const view = screen.view;
+  const shown = (view.cursorStart & 0x20) === 0 && !screen.ended && view.firstLine <= view.lastLine;
+  return shown ? [view.firstLine, Math.min(view.lastLine, CellHeight - 1)] : null;
+}
+
+// The screen's cursor as frame shows it: { cell, first, last, colour }, or null (none, or off).
+export function cursorLook(screen, frame) {
+  const cursor = cursorLines(screen);
+  const cell = screen.cursorCell;
+  const on = cursor !== null && cell >= 0 && cursorShows(frame);
+  return on ? { cell, first: cursor[0], last: cursor[1], colour: screen.colours[(screen.drawn[cell] >> 8) & 0x0f] } : null;
+}

@@ -8,13 +8,13 @@
 // screen's (cursor-cell.js), so its blink leaves the screen's canvas alone. A hidden page draws
 // nothing; the first frame once it shows again brings the canvas up to date.
 import { placeCanvas } from './fit.js';
-import { CursorFrames, FrameMs, TextFrames, cursorShows, frameAt } from './frames.js';
+import { CursorFrames, FrameMs, TextFrames, frameAt } from './frames.js';
 import { CellHeight, CellWidth, Columns, Height, Rows, Width } from './layout.js';
 import { afterFirstFrame, composeAhead, putAhead } from './first-frame.js';
 import { cellKey, paintCells } from './paint.js';
 import { CellPutter } from './put-cells.js';
-import { CursorCell } from './cursor-cell.js';
-import { screenText } from './text.js';
+import { CursorCell, cursorLines, cursorLook } from './cursor-cell.js';
+import { TextCopy } from './text.js';
 
 export { CellHeight, CellWidth, Columns, Height, Rows, Width };
 // More runs of changed cells than this are put on the canvas as one band of rows.
@@ -28,6 +28,7 @@ export class Screen {
   constructor(canvas, screenText, hooks) {
     this.canvas = canvas;
     this.screenText = screenText;
+    this.textCopy = new TextCopy(screenText);
     this.onDrawn = hooks.onDrawn;
     this.layOut = hooks.layOut;
     // The cells are drawn at one pixel a font pixel on the source canvas, then copied to the
@@ -56,7 +57,6 @@ export class Screen {
     this.drawn = new Int32Array(Columns * Rows).fill(-1); // what each cell shows
     this.drawnChars = new Int16Array(Columns * Rows).fill(-1);
     this.shownBytes = new Uint8Array(Columns * Rows * 2); // screen memory as the last frame read it
-    this.drawnText = '';
     this.frameRequested = false;
     this.animationFrame = 0;
     this.composeNeeded = true; // screen memory, the cursor or the pointer may have changed
@@ -168,20 +168,6 @@ export class Screen {
     this.onDrawn(performance.now(), false);
   }
 
-  // The cursor's scan lines, or null when none shows.
-  cursorLines() {
-    const view = this.view;
-    const shown = (view.cursorStart & 0x20) === 0 && !this.ended && view.firstLine <= view.lastLine;
-    return shown ? [view.firstLine, Math.min(view.lastLine, CellHeight - 1)] : null;
-  }
-
-  // The cursor as frame shows it: { cell, first, last, colour }, or null (none, or off).
-  cursorLook(frame, cursor) {
-    const cell = this.cursorCell;
-    const on = cursor !== null && cell >= 0 && cursorShows(frame);
-    return on ? { cell, first: cursor[0], last: cursor[1], colour: this.colours[(this.drawn[cell] >> 8) & 0x0f] } : null;
-  }
-
   // Draws the cells of the list whose look changed, and with put puts only those on the canvases.
   drawCells(cells, list, frame, pointer, put = true) {
     const runs = []; // [first, last] cell indices of neighbouring changed cells in a row
@@ -229,9 +215,7 @@ export class Screen {
     if (!putAhead(this)) {
       this.compose(now, true);
     }
-    this.cursorView.show(this.cursorLook(frameAt(now), this.cursorLines()));
-    this.frames++;
-    this.armBlink(now);
+    this.showCursor(now);
     if (this.frames > 1) {
       this.onDrawn(now, true);
     } else {
@@ -244,7 +228,7 @@ export class Screen {
     const view = this.view;
     const cells = new Uint8Array(this.memory.buffer, view.screen, Columns * Rows * 2);
     const frame = frameAt(now);
-    const cursor = this.cursorLines();
+    const cursor = cursorLines(this);
     const pointer = this.mouseShown && this.pointerCell ? this.pointerCell[1] * Columns + this.pointerCell[0] : -1;
     const composed = this.composeNeeded || this.stale;
     if (composed) {
@@ -279,7 +263,7 @@ export class Screen {
   armBlink(now) {
     clearTimeout(this.blinkTimer);
     this.blinkTimer = null;
-    const period = this.cursorLines() !== null && this.cursorCell >= 0 ? CursorFrames : this.blinkCells.length ? TextFrames : 0;
+    const period = cursorLines(this) !== null && this.cursorCell >= 0 ? CursorFrames : this.blinkCells.length ? TextFrames : 0;
     if (!period || document.hidden) {
       return;
     }
@@ -289,20 +273,36 @@ export class Screen {
 
   blink() {
     this.blinkTimer = null;
-    this.scheduleFrame();
+    if (this.frameRequested || this.composeNeeded || this.stale || this.blinkCells.length || document.hidden) {
+      this.scheduleFrame(); // the screen's canvas too: at the next animation frame
+      return;
+    }
+    // The cursor alone, drawn now: the change of its canvas brings the browser's next frame.
+    const now = performance.now();
+    this.showCursor(now);
+    this.onDrawn(now, true);
+  }
+
+  // The cursor's canvas as the moment shows it, and the timer of its next toggle.
+  showCursor(now) {
+    this.cursorView.show(cursorLook(this, frameAt(now)));
+    this.frames++;
+    this.armBlink(now);
   }
 
   updateText(cells) {
-    const text = screenText(cells, this.glyphs);
-    if (text !== this.drawnText) {
-      this.drawnText = text;
-      this.screenText.textContent = text;
-    }
+    this.textCopy.update(cells, this.glyphs);
   }
 
   // The screen's bytes as the module holds them now (4000: character, attribute), or null.
   cells() {
-    return this.memory && this.view.screen ? Array.from(new Uint8Array(this.memory.buffer, this.view.screen, 4000)) : null;
+    const bytes = this.bytes();
+    return bytes && Array.from(bytes);
+  }
+
+  // The same bytes as a view of the module's memory (read at once: the memory may grow).
+  bytes() {
+    return this.memory && this.view.screen ? new Uint8Array(this.memory.buffer, this.view.screen, 4000) : null;
   }
 
   // The pointer moved to a cell (null: off the screen); redrawn when the pointer shows.
