@@ -8,16 +8,18 @@ import { fileURLToPath } from 'node:url';
 const reference = path.join(path.dirname(fileURLToPath(import.meta.url)), 'reference');
 
 // A copy of the site in folder with, for each program, floor-NAME.html: the program's page
-// (its HTML, style sheet and font preload) with reference/floor.js in place of its modules
-// and js/as-file.js, and where the page has its inline script (which begins the module's
-// compilation), one that begins the floor's: the JSPI build, compiled while it arrives.
+// (its HTML and style sheet) with reference/floor.js in place of its modules and
+// js/as-file.js, and where the page has its inline script (which begins the module's
+// compilation and the font's fetch), one that begins the floor's: the JSPI build, compiled
+// while it arrives, and the font, fetched and read.
 export function floorSite(site, folder, programs) {
   cpSync(site, folder, { recursive: true });
   cpSync(path.join(reference, 'floor.js'), path.join(folder, 'floor.js'));
   for (const program of programs) {
     let html = readFileSync(path.join(site, `${program}.html`), 'utf8');
     html = html.replace(/<link rel="modulepreload"[^>]*>\n/g, '')
-      .replace(/<script>[^]*?<\/script>\n/, `<script>window.floorModule = WebAssembly.compileStreaming(fetch('${program}-jspi.wasm'));</script>\n`)
+      .replace(/<link rel="preload" href="font\/[^>]*>\n/g, '')
+      .replace(/<script>[^]*?<\/script>\n/, `<script>window.floorModule = WebAssembly.compileStreaming(fetch('${program}-jspi.wasm')); window.floorFont = fetch('font/cp437-8x16.bin').then((r) => r.arrayBuffer());</script>\n`)
       .replace('<script src="js/as-file.js" async></script>\n', '')
       .replace('<script type="module" src="sx.js"></script>', '<script type="module" src="floor.js"></script>');
     if (!html.includes('floor.js')) throw new Error(`${program}.html has no module script to replace`);

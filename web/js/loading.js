@@ -65,9 +65,12 @@ export async function compileModule(url, early = null) {
   }
 }
 
-// The font: 256 glyphs of 16 rows, one byte a row.
-export async function loadFont(url) {
-  const bytes = new Uint8Array(await (await fetchChecked(url)).arrayBuffer());
+// The font: 256 glyphs of 16 rows, one byte a row. early: its fetch and read the page's inline
+// script began ({ url, response, bytes }), taken over when it is of this file.
+export async function loadFont(url, early = null) {
+  const begun = early && early.url === url ? early : null;
+  const response = await fetchChecked(url, begun ? begun.response : undefined);
+  const bytes = new Uint8Array(begun ? await begun.bytes : await response.arrayBuffer());
   if (bytes.length !== 256 * 16) {
     throw new StartError(`El tipo de letra ${url} está dañado (${bytes.length} bytes, no ${256 * 16}): copie la carpeta entera o vuelva a construirla (make web).`,
       `The font ${url} is damaged (${bytes.length} bytes, not ${256 * 16}): copy the whole folder or build it again (make web).`);
@@ -83,7 +86,7 @@ export function startLoading(name, jspi, fontUrl, early = null) {
     const never = new Promise(() => {});
     return { module: never, font: never };
   }
-  const loading = { module: compileModule(jspi ? `${name}-jspi.wasm` : `${name}.wasm`, early), font: loadFont(fontUrl) };
+  const loading = { module: compileModule(jspi ? `${name}-jspi.wasm` : `${name}.wasm`, early), font: loadFont(fontUrl, early && early.font) };
   loading.module.catch(() => {});
   loading.font.catch(() => {});
   return loading;

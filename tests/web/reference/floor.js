@@ -1,13 +1,14 @@
 // The benchmark's floor for a program's first frame: the program's own page (its HTML, style
-// sheet, font and preloads; bench-pages.mjs makes floor-NAME.html from NAME.html) with this
-// one script in place of the page's modules. It instantiates the real module (the JSPI build,
-// compiled while it arrives from the moment the HTML asked for it, as the page does), then,
+// sheet and font; bench-pages.mjs makes floor-NAME.html from NAME.html) with this one script
+// in place of the page's modules. It instantiates the real module (the JSPI build, compiled
+// while it arrives from the moment the HTML asked for it, as the page does; the font fetched
+// from then too), then,
 // at the next animation frame, draws one 720x400 frame of 80x25 cells in the page's font with
 // one putImageData.
 const name = document.documentElement.dataset.program;
 const [module, font] = await Promise.all([
   window.floorModule ?? WebAssembly.compileStreaming(fetch(`${name}-jspi.wasm`)),
-  fetch('font/cp437-8x16.bin').then((r) => r.arrayBuffer()),
+  window.floorFont ?? fetch('font/cp437-8x16.bin').then((r) => r.arrayBuffer()),
 ]);
 // Every import a function that does nothing: the module is instantiated, not run.
 const imports = {};
