@@ -87,12 +87,20 @@ export class Settings {
     this.show('wholeOnly');
   }
 
+  // A button's state in its words and aria-pressed, written only where they change (a write
+  // of the same words would lay the page's header out again before the first frame).
   show(name) {
     const button = this.buttons[name];
     const on = this.state[name];
-    button.setAttribute('aria-pressed', String(on === true));
+    const pressed = String(on === true);
+    if (button.getAttribute('aria-pressed') !== pressed) {
+      button.setAttribute('aria-pressed', pressed);
+    }
     if (name === 'muted') {
-      button.textContent = on ? 'Sonido: apagado' : 'Sonido: encendido';
+      const words = on ? 'Sonido: apagado' : 'Sonido: encendido';
+      if (button.textContent !== words) {
+        button.textContent = words;
+      }
     } else if (name === 'wholeOnly') {
       const [words, note] = wholeWords(on, this.layout);
       if (button.textContent !== words) {
