@@ -2,8 +2,7 @@
 // data-program) on the canvas, with the keyboard, the touch keys, the mouse and the speaker;
 // the settings (js/settings.js) and full screen; the magnified view of an upright phone
 // (js/zoom.js) and the window's visible part (js/viewport.js); where the focus goes; what the
-// screen reader is told; the panel and notices at the end of a run; the hooks of the tests
-// and the benchmark (js/hooks.js).
+// screen reader is told; the end of a run; the hooks of the tests and the bench (js/hooks.js).
 import { Announcer } from './js/announce.js';
 import { Input } from './js/focus.js';
 import { Hooks } from './js/hooks.js';
@@ -25,17 +24,17 @@ import { Zoom } from './js/zoom.js';
 const name = document.documentElement.dataset.program;
 const options = readOptions(location.search, { program: name, jspiAvailable: hasJspi() });
 const { build, clock } = options;
-// The module (its compilation begun by the page's inline script) and the font load while the
-// rest of the page sets up.
+// The module (its compilation begun by the page's inline script) and the font load meanwhile.
 const loading = startLoading(name, build.jspi, 'font/cp437-8x16.bin', window.sxStart);
 const hooks = new Hooks(options.logLimit);
+followViewport(document.documentElement); // read before anything below changes the page
 // Inside another site's page (an iframe) a small frame shows the screen alone (sx.css).
 document.documentElement.classList.toggle('embedded', window.top !== window.self);
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
 const frame = $('frame');
 const stage = $('stage');
-const typeInput = $('type');
+const typeInput = document.importNode($('type-area').content.firstElementChild, true); // afterFirstScreen
 const muteButton = $('mute');
 const fullButton = $('full');
 const statusLine = $('status');
@@ -277,9 +276,11 @@ const followSize = once(() => {
 });
 
 // What the page does once its program's first screen is drawn (or once the program cannot
-// start or has ended): nothing here may delay that screen.
+// start or has ended): nothing here may delay that screen. The system keyboard's text area
+// joins the page here: in the page as it loads, the browser looks over it then (about 1 ms).
 const afterFirstScreen = once(() => {
   readSettings(); // a program that could not start drew nothing, and fitted nothing
+  $('type-area').replaceWith(typeInput);
   import('./js/offline.js').then(({ keepOffline }) => keepOffline(), () => {});
   teacher.load();
 });
@@ -334,7 +335,6 @@ document.addEventListener('visibilitychange', () => {
     screen.onShown();
   }
 });
-followViewport(document.documentElement);
 for (const notice of options.notices) {
   say(notice.message, false);
 }

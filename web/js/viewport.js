@@ -24,14 +24,20 @@ export function classesFor(view, device) {
 
 export function followViewport(root) {
   const visual = window.visualViewport;
+  // Everything is read before anything is written, and only a change is written: a write
+  // between two reads would have the page laid out again for the second.
   const update = () => {
     const view = visual ? { width: visual.width, height: visual.height } : { width: innerWidth, height: innerHeight };
-    root.style.setProperty('--page-height', `${view.height}px`);
+    const scrolled = visual ? visual.offsetTop > 0 : false;
+    const height = `${view.height}px`;
+    if (root.style.getPropertyValue('--page-height') !== height) {
+      root.style.setProperty('--page-height', height);
+    }
     const classes = classesFor(view, { width: screen.width, height: screen.height });
     for (const [name, on] of Object.entries(classes)) {
-      root.classList.toggle(name, on);
+      root.classList.toggle(name, on); // no change when it is already so
     }
-    if (visual && visual.offsetTop > 0) {
+    if (scrolled) {
       window.scrollTo(0, 0); // the page stays at the top of what shows
     }
   };
