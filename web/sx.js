@@ -250,7 +250,6 @@ const readSettings = once(() => {
     };
     upright.addEventListener('change', turned);
   }
-  canvas.focus({ preventScroll: true });
 });
 
 function unlockSound() {
@@ -281,6 +280,7 @@ const followSize = once(() => {
 const afterFirstScreen = once(() => {
   readSettings(); // a program that could not start drew nothing, and fitted nothing
   $('type-area').replaceWith(typeInput);
+  canvas.focus({ preventScroll: true });
   import('./js/offline.js').then(({ keepOffline }) => keepOffline(), () => {});
   teacher.load();
 });
