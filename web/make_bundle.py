@@ -18,7 +18,6 @@ import argparse
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -26,6 +25,11 @@ import tempfile
 # The modules a module imports: static imports of a relative path, and dynamic ones.
 Imports = re.compile(r"""^\s*(?:import|export)\b[^'"]*?\bfrom\s*['"](\.{1,2}/[^'"]+)['"]|^\s*import\s*['"](\.{1,2}/[^'"]+)['"]""", re.M)
 DynamicImports = re.compile(r"""\bimport\(\s*['"](\.{1,2}/[^'"]+)['"]\s*\)""")
+
+# The start's first line: V8 then compiles all of its functions on the thread that receives
+# the file, while the page's first layout runs, instead of each one at its first call on the
+# page's thread, on the way to the first screen (other engines read a comment).
+CompileEagerly = "//# allFunctionsCalledOnLoad\n"
 
 
 def reached(entry):
@@ -142,7 +146,10 @@ def main():
         for path in files:
             target = os.path.join(args.site, path)
             os.makedirs(os.path.dirname(target) or ".", exist_ok=True)
-            shutil.copyfile(os.path.join(work, "joined", path), target)
+            with open(os.path.join(work, "joined", path), encoding="utf-8") as f:
+                text = f.read()
+            with open(target, "w", encoding="utf-8") as f:
+                f.write((CompileEagerly if path == start else "") + text)
     # A module the site sent on its own before it was joined is gone from it (with its
     # compressed copies), so that a build folder made before holds no stale one.
     for module in set(args.modules) - set(files):

@@ -50,6 +50,8 @@ describe('the join of the page\'s modules', () => {
     const again = path.join(work, 'again');
     assert.equal(join(again).status, 0);
     for (const file of Joined) assert.ok(readFileSync(path.join(site, file)).equals(readFileSync(path.join(again, file))), file);
+    // V8 takes the compile hint only as the file's first line, and only the start needs it.
+    for (const file of Joined) assert.equal(readFileSync(path.join(site, file), 'utf8').startsWith('//# allFunctionsCalledOnLoad\n'), file === 'main.js', file);
     writeFileSync(path.join(site, 'package.json'), '{"type": "module"}');
     await import(pathToFileURL(path.join(site, 'main.js')).href);
     const { box, later, alone } = globalThis.joined;
