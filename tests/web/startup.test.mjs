@@ -117,15 +117,17 @@ describe('?date=', () => {
 });
 
 describe('when the page cannot start', () => {
-  it('a first visit whose other files do not come (the server gone after the page) says so', async () => {
-    const context = await env.browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setRequestInterception(true);
-    page.on('request', (request) => (new URL(request.url()).pathname === '/sxcalc.html' ? request.continue() : request.abort()));
-    await page.goto(`${env.server.url}sxcalc.html${OnDay}`, { waitUntil: 'load' });
-    const alert = await page.waitForSelector('[role=alert]', { timeout: 10_000 });
-    assert.match(await alert.evaluate((a) => a.textContent), /No llegaron todos los archivos[^]*Not all of the page's files arrived/);
-    await context.close();
+  it('a first visit whose other files do not come (the server gone after the page), or only its style sheet, says so', async () => {
+    for (const [what, refused] of [['every other file', (file) => file !== '/sxcalc.html'], ['the style sheet', (file) => file === '/sx.css']]) {
+      const context = await env.browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setRequestInterception(true);
+      page.on('request', (request) => (refused(new URL(request.url()).pathname) ? request.abort() : request.continue()));
+      await page.goto(`${env.server.url}sxcalc.html${OnDay}`, { waitUntil: 'load' });
+      const alert = await page.waitForSelector('[role=alert]', { timeout: 10_000 });
+      assert.match(await alert.evaluate((a) => a.textContent), /No llegaron todos los archivos[^]*Not all of the page's files arrived/, what);
+      await context.close();
+    }
   });
 
   it('a policy that refuses the service worker: the program runs and the page says the site will not work offline', async () => {
