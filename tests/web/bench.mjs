@@ -27,7 +27,7 @@ import { idle, launch, serve, site, until } from './harness.mjs';
 const args = process.argv.slice(2);
 const option = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : null);
 const short = args.includes('--short');
-const Loads = short ? 5 : 10;
+const Loads = short ? 5 : 30; // a 10 % target needs more loads than the spread of one
 const KeyPairs = short ? 10 : 40;
 const IdleRounds = Number(option('--rounds')) || (short ? 1 : 3);
 const IdleSeconds = Number(option('--idle-seconds')) || (short ? 3 : 30);
